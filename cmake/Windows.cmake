@@ -1,0 +1,25 @@
+# Windows builds (cross-compiled with mingw-w64): the program and, on request, its Windows-side tests.
+enable_language(RC)
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+add_compile_options(-ffunction-sections -fdata-sections)
+# Everything static: the program imports only DLLs that ship with Windows.
+add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--gc-sections)
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+add_subdirectory(catalogue)
+add_subdirectory(settings)
+add_subdirectory(platform)
+
+add_library(grinlet_form STATIC GrinletUnit.cpp GrinletUnit.h)
+target_include_directories(grinlet_form PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(grinlet_form PUBLIC platform catalogue settings)
+
+set(GRINLET_RESOURCES ${CMAKE_SOURCE_DIR}/resources/Grinlet.rc)
+add_executable(Grinlet WIN32 Grinlet.cpp ${GRINLET_RESOURCES})
+target_link_libraries(Grinlet PRIVATE grinlet_form)
+target_link_options(Grinlet PRIVATE -mwindows -municode $<$<CONFIG:Release,MinSizeRel>:-s>)
+
+if(GRINLET_TESTS AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/wine-run)
+  add_subdirectory(tests/win)
+endif()

@@ -1,0 +1,151 @@
+// The application object: message loop, minimise and restore, message boxes and the error box.
+#include "Application.h"
+
+#include "Form.h"
+#include "SysUtils.h"
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication(int showCommand) : ShowCommand(showCommand) {
+    Application = this;
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+    MessageBoxFunction = [](HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags) {
+        return ::MessageBoxW(owner, text.c_str(), caption.c_str(), flags);
+    };
+    WinHelpFunction = [](HWND owner, const std::wstring& helpFile, UINT command, ULONG_PTR data) {
+        return ::WinHelpW(owner, helpFile.c_str(), command, data);
+    };
+}
+
+TApplication::~TApplication() {
+    DestroyForms();
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::DestroyForms() {
+    while (!forms_.empty()) {
+        std::unique_ptr<TForm> form = std::move(forms_.back());
+        forms_.pop_back();
+        const TForm* const destroyed = form.get();
+        form.reset();  // MainForm stays set meanwhile: the form's destroy handler may still show an error box
+        if (MainForm == destroyed) MainForm = nullptr;
+    }
+}
+
+HWND TApplication::Handle() const { return MainForm ? MainForm->Handle() : nullptr; }
+
+void TApplication::ShowMainForm() {
+    if (!MainForm) return;
+    switch (ShowCommand) {
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE:
+    case SW_FORCEMINIMIZE:
+        // A minimised start: an ordinary minimised window; it is shown for real at its first restore.
+        ShowWindow(MainForm->Handle(), SW_SHOWMINNOACTIVE);
+        break;
+    case SW_MAXIMIZE:
+        MainForm->ShowWithCommand(SW_SHOWMAXIMIZED);
+        break;
+    default:
+        MainForm->ShowWithCommand(SW_SHOWNORMAL);
+        break;
+    }
+}
+
+void TApplication::Run() {
+    ShowMainForm();
+    MSG message;
+    while (!terminated_) {
+        const BOOL result = GetMessageW(&message, nullptr, 0, 0);
+        if (result <= 0) break;  // WM_QUIT, or an invalid call that would loop for ever
+        Dispatch(message);
+    }
+    terminated_ = true;
+    if (fatalError_) std::rethrow_exception(std::exchange(fatalError_, nullptr));
+}
+
+void TApplication::Terminate() {
+    if (terminated_) return;
+    terminated_ = true;
+    PostQuitMessage(0);
+}
+
+void TApplication::ProcessMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            terminated_ = true;
+            break;
+        }
+        Dispatch(message);
+    }
+}
+
+void TApplication::Dispatch(MSG& message) {
+    if (TranslateShortCut(message)) return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
+bool TApplication::TranslateShortCut(const MSG& message) {
+    if (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN) return false;
+    if (!MainForm || !IsWindowEnabled(MainForm->Handle())) return false;
+    const HWND form = MainForm->Handle();
+    if (message.hwnd != form && !IsChild(form, message.hwnd)) return false;
+    bool handled = false;
+    Guarded([&] { handled = MainForm->IsShortCut(static_cast<WORD>(message.wParam), KeyboardShiftState()); });
+    return handled;
+}
+
+void TApplication::Minimize() {
+    if (!MainForm) return;
+    ShowWindow(MainForm->Handle(), SW_MINIMIZE);
+    if (OnMinimize) OnMinimize(this);
+}
+
+void TApplication::Restore() {
+    if (!MainForm) return;
+    const HWND window = MainForm->Handle();
+    if (IsIconic(window) || !IsWindowVisible(window)) ShowWindow(window, SW_RESTORE);
+    SetForegroundWindow(window);
+    if (OnRestore) OnRestore(this);
+}
+
+int TApplication::MessageBox(std::wstring_view text, std::wstring_view caption, UINT flags) {
+    return MessageBoxFunction(Handle(), std::wstring(text), std::wstring(caption), flags);
+}
+
+void TApplication::ShowException(const Exception& error) {
+    MessageBox(ErrorBoxText(error.Message), Title, MB_OK | MB_ICONSTOP);
+}
+
+void TApplication::HandleException() noexcept {
+    try {
+        throw;
+    } catch (const Exception& error) {
+        ShowException(error);
+    } catch (const std::bad_alloc&) {
+        ShowException(Exception(L"Out of memory"));
+    } catch (const std::exception& error) {
+        ShowException(Exception(WideFromAnsi(error.what())));
+    } catch (...) {
+        ShowException(Exception(L"Unexpected error"));
+    }
+}
+
+void TApplication::EndWithException() noexcept {
+    if (!fatalError_) fatalError_ = std::current_exception();
+    Terminate();
+}
+
+bool TApplication::HelpCommand(UINT command, ULONG_PTR data) {
+    return WinHelpFunction(Handle(), HelpFile, command, data) != FALSE;
+}
+
+std::wstring ErrorBoxText(std::wstring message) {
+    // Any character beyond ASCII (a Japanese one, say) sorts after "." just as its lead byte does.
+    if (!message.empty() && message.back() > L'.') message += L'.';
+    return message;
+}

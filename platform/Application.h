@@ -1,0 +1,102 @@
+// The application object: title, help file, main window, message loop, minimise and restore,
+// message boxes and the standard error box.
+#pragma once
+
+#include "Classes.h"
+#include "Exceptions.h"
+
+#include <windows.h>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class TForm;
+
+class TApplication : public TComponent {
+public:
+    // showCommand: how the program was asked to show its window (the show command it was started with).
+    explicit TApplication(int showCommand = SW_SHOWNORMAL);
+    ~TApplication() override;
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    std::wstring Title;
+    std::wstring HelpFile;
+    TForm* MainForm = nullptr;
+    int ShowCommand;
+    HINSTANCE Instance() const { return GetModuleHandleW(nullptr); }
+    HWND Handle() const;  // the application's window: the main window once it exists
+
+    // Creates a form. `reference` points at the form before its construction begins, so that the
+    // form's own handlers can reach it through a global; it is reset when construction fails.
+    template <class T>
+    void CreateForm(T*& reference);
+
+    void ShowMainForm();  // shows the main window the way the program was started: normal, minimised, maximised
+    void Run();           // shows the main window, then runs the message loop until Terminate
+    void Terminate();
+    bool Terminated() const { return terminated_; }
+    void ProcessMessages();  // handles every waiting message, then returns
+
+    void Minimize();
+    void Restore();
+    TNotifyEvent OnMinimize;
+    TNotifyEvent OnRestore;
+
+    int MessageBox(std::wstring_view text, std::wstring_view caption, UINT flags);
+    void ShowException(const Exception& error);
+    // Shows the exception being handled (call from a catch block). Every window procedure ends here.
+    void HandleException() noexcept;
+    // Ends the message loop; Run rethrows the exception being handled so that the entry point reports it.
+    void EndWithException() noexcept;
+    bool HelpCommand(UINT command, ULONG_PTR data);
+
+    // The calls that block, replaceable so that tests can see what would be shown without a person.
+    std::function<int(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags)> MessageBoxFunction;
+    std::function<BOOL(HWND owner, const std::wstring& helpFile, UINT command, ULONG_PTR data)> WinHelpFunction;
+
+private:
+    bool TranslateShortCut(const MSG& message);
+    void Dispatch(MSG& message);
+    void DestroyForms();
+
+    std::vector<std::unique_ptr<TForm>> forms_;
+    std::exception_ptr fatalError_;
+    bool terminated_ = false;
+};
+
+extern TApplication* Application;
+
+// The standard error box's text: the message, with a full stop added when it ends in a character
+// that sorts after "." (so messages ending in a letter or a Japanese character get one).
+std::wstring ErrorBoxText(std::wstring message);
+
+template <class T>
+void TApplication::CreateForm(T*& reference) {
+    void* storage = ::operator new(sizeof(T));
+    reference = static_cast<T*>(storage);
+    try {
+        new (storage) T(this);
+    } catch (...) {
+        reference = nullptr;
+        ::operator delete(storage);
+        throw;
+    }
+    forms_.emplace_back(reference);
+    if (!MainForm) MainForm = reference;
+}
+
+// Runs a handler at a Win32 frame: an exception never crosses into the system; it is shown instead.
+template <class Handler>
+void Guarded(Handler&& handler) noexcept {
+    try {
+        handler();
+    } catch (...) {
+        Application->HandleException();
+    }
+}

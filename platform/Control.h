@@ -1,0 +1,46 @@
+// A child control: one standard Windows control inside a form, subclassed so that its object
+// sees its messages. The object owns the control's window.
+#pragma once
+
+#include "Classes.h"
+
+#include <windows.h>
+
+class TForm;
+class TPopupMenu;
+
+enum class TAlign { alNone, alBottom, alClient };
+
+class TControl : public TComponent {
+public:
+    TControl(TForm& parent, const wchar_t* windowClass, DWORD style, DWORD exStyle = 0);
+    ~TControl() override;
+    TControl(const TControl&) = delete;
+    TControl& operator=(const TControl&) = delete;
+
+    HWND Handle() const { return handle_; }
+    static TControl* FromHandle(HWND window);
+
+    TAlign Align = TAlign::alNone;
+    int Height = 0;                   // used when aligned to the bottom
+    TPopupMenu* PopupMenu = nullptr;  // opened by a right click (or the menu key) on the control
+    bool ParentFont = true;           // takes the form's font
+
+    // A notification that the control sent to its parent form.
+    virtual bool Notify(const NMHDR& header, LRESULT& result);
+
+protected:
+    // The control's own messages; the default passes them on to the standard control.
+    virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam);
+    TForm& Parent() const { return parent_; }
+
+private:
+    static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+
+    TForm& parent_;
+    HWND handle_ = nullptr;
+};
+
+// Opens a control's or form's context menu for WM_CONTEXTMENU; the menu key gives (-1, -1).
+void PopupContextMenu(TPopupMenu& menu, HWND window, LPARAM position);

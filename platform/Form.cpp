@@ -1,0 +1,240 @@
+// A form: a top-level window with its child controls, context menu, life-cycle events and bounds.
+#include "Form.h"
+
+#include "Application.h"
+#include "Control.h"
+#include "Menus.h"
+
+#include <algorithm>
+
+namespace {
+
+void RegisterFormClass(const wchar_t* name, WNDPROC procedure) {
+    const HINSTANCE instance = Application->Instance();
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof(existing);
+    if (GetClassInfoExW(instance, name, &existing)) return;
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(instance, L"MAINICON");
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = name;
+    if (!RegisterClassExW(&windowClass)) throw EOutOfResources(L"Error creating window class");
+}
+
+// Where a window sits on screen when it is minimised: its placement is kept in work-area coordinates.
+RECT RestoredScreenRect(HWND window) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    GetWindowPlacement(window, &placement);
+    RECT rect = placement.rcNormalPosition;
+    if (!(GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW)) {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof(monitor);
+        GetMonitorInfoW(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &monitor);
+        OffsetRect(&rect, monitor.rcWork.left - monitor.rcMonitor.left, monitor.rcWork.top - monitor.rcMonitor.top);
+    }
+    return rect;
+}
+
+}  // namespace
+
+TForm::TForm(TComponent*, const wchar_t* windowClass) {
+    RegisterFormClass(windowClass, StaticWndProc);
+    const HWND window =
+        CreateWindowExW(0, windowClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, Application->Instance(), this);
+    if (!window) throw EOutOfResources(L"Error creating window");
+    smallIcon_.reset(static_cast<HICON>(LoadImageW(Application->Instance(), L"MAINICON", IMAGE_ICON,
+                                                  GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)));
+    if (smallIcon_) SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+}
+
+TForm::~TForm() {
+    // Messages that arrive while the window goes away no longer reach this half-destroyed object.
+    SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+    DestroyWindow(handle_);
+}
+
+void TForm::DoCreate() {
+    if (OnCreate) Guarded([&] { OnCreate(this); });
+}
+
+void TForm::DoDestroy() {
+    destroying_ = true;
+    Hide();
+    if (OnDestroy) Guarded([&] { OnDestroy(this); });
+}
+
+void TForm::SetCaption(std::wstring_view caption) { SetWindowTextW(handle_, std::wstring(caption).c_str()); }
+
+std::wstring TForm::Caption() const {
+    std::wstring text(GetWindowTextLengthW(handle_) + 1, L'\0');
+    text.resize(GetWindowTextW(handle_, text.data(), static_cast<int>(text.size())));
+    return text;
+}
+
+void TForm::SetFont(int height, BYTE charset, const wchar_t* face) {
+    font_.reset(CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face));
+    for (TControl* control : controls_)
+        if (control->ParentFont) SendMessageW(control->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
+}
+
+RECT TForm::BoundsRect() const {
+    if (IsIconic(handle_)) return RestoredScreenRect(handle_);
+    RECT rect;
+    GetWindowRect(handle_, &rect);
+    return rect;
+}
+
+int TForm::Width() const {
+    const RECT rect = BoundsRect();
+    return rect.right - rect.left;
+}
+
+int TForm::Height() const {
+    const RECT rect = BoundsRect();
+    return rect.bottom - rect.top;
+}
+
+void TForm::SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
+void TForm::SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
+void TForm::SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
+void TForm::SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
+
+void TForm::SetBounds(int left, int top, int width, int height) {
+    if (IsIconic(handle_)) {
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof(placement);
+        GetWindowPlacement(handle_, &placement);
+        const RECT screen = RestoredScreenRect(handle_);
+        const int dx = placement.rcNormalPosition.left - screen.left;
+        const int dy = placement.rcNormalPosition.top - screen.top;
+        placement.rcNormalPosition = {left + dx, top + dy, left + dx + width, top + dy + height};
+        placement.showCmd = SW_SHOWMINNOACTIVE;
+        SetWindowPlacement(handle_, &placement);
+        return;
+    }
+    SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TForm::ShowWithCommand(int showCommand) {
+    ShowWindow(handle_, showCommand);
+    if (!IsIconic(handle_)) ShowOnce();
+}
+
+void TForm::ShowOnce() {
+    if (shown_ || destroying_ || !Visible() || IsIconic(handle_)) return;
+    shown_ = true;
+    if (OnShow) Guarded([&] { OnShow(this); });
+}
+
+void TForm::Close() {
+    if (Application->MainForm == this)
+        Application->Terminate();
+    else
+        Hide();
+}
+
+bool TForm::IsShortCut(WORD key, TShiftState shift) {
+    if (PopupMenu && PopupMenu->IsShortCut(key, shift)) return true;
+    const TControl* focused = TControl::FromHandle(GetFocus());
+    return focused && focused->PopupMenu && focused->PopupMenu != PopupMenu &&
+           focused->PopupMenu->IsShortCut(key, shift);
+}
+
+void TForm::InsertControl(TControl& control) {
+    controls_.push_back(&control);
+    if (font_ && control.ParentFont)
+        SendMessageW(control.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+    AlignControls();
+}
+
+void TForm::RemoveControl(TControl& control) { std::erase(controls_, &control); }
+
+void TForm::AlignControls() {
+    RECT free;
+    GetClientRect(handle_, &free);
+    for (TControl* control : controls_) {
+        if (control->Align != TAlign::alBottom) continue;
+        free.bottom -= control->Height;
+        SetWindowPos(control->Handle(), nullptr, free.left, free.bottom, free.right - free.left, control->Height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    for (TControl* control : controls_) {
+        if (control->Align != TAlign::alClient) continue;
+        SetWindowPos(control->Handle(), nullptr, free.left, free.top, free.right - free.left,
+                     std::max<LONG>(0, free.bottom - free.top), SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SIZE:
+        AlignControls();
+        if (wParam != SIZE_MINIMIZED) ShowOnce();
+        return 0;
+    case WM_SETFOCUS:
+        for (TControl* control : controls_)
+            if (control->Align == TAlign::alClient) SetFocus(control->Handle());
+        return 0;
+    case WM_NOTIFY: {
+        const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
+        LRESULT result = 0;
+        if (TControl* control = TControl::FromHandle(header.hwndFrom); control && control->Notify(header, result))
+            return result;
+        break;
+    }
+    case WM_CONTEXTMENU:
+        if (PopupMenu) {
+            PopupContextMenu(*PopupMenu, handle_, lParam);
+            return 0;
+        }
+        break;
+    case WM_CLOSE:
+        Close();
+        return 0;
+    case WM_SYSCOMMAND:
+        if (Application->MainForm == this) {
+            const WPARAM command = wParam & 0xFFF0;
+            if (command == SC_MINIMIZE) {
+                Application->Minimize();
+                return 0;
+            }
+            if (command == SC_RESTORE && (IsIconic(handle_) || !Visible())) {
+                Application->Restore();
+                return 0;
+            }
+        }
+        break;
+    case WM_QUERYENDSESSION:
+        return TRUE;
+    case WM_ENDSESSION:
+        if (wParam && Application->MainForm == this) Application->Terminate();
+        return 0;
+    }
+    return DefaultHandler(message, wParam, lParam);
+}
+
+LRESULT TForm::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
+    return DefWindowProcW(handle_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TForm::StaticWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* form = static_cast<TForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        form->handle_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+    }
+    auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!form) return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCDESTROY) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    LRESULT result = 0;
+    Guarded([&] { result = form->WndProc(message, wParam, lParam); });
+    return result;
+}

@@ -1,0 +1,98 @@
+// The list view control and its events.
+#include "ListView.h"
+
+#include "Application.h"
+#include "ImageList.h"
+
+TListView::TListView(TForm& parent)
+    : TControl(parent, WC_LISTVIEWW, WS_TABSTOP | LVS_ICON | LVS_SINGLESEL | LVS_SHAREIMAGELISTS | LVS_EDITLABELS,
+               WS_EX_CLIENTEDGE) {}
+
+TListItem& TListView::AddItem(std::wstring caption, std::wstring subItem, int imageIndex) {
+    auto item = std::make_unique<TListItem>();
+    item->Caption = std::move(caption);
+    item->SubItems.push_back(std::move(subItem));
+    item->ImageIndex = imageIndex;
+    item->Index = static_cast<int>(items_.size());
+    LVITEMW row{};
+    row.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
+    row.iItem = item->Index;
+    row.pszText = item->Caption.data();
+    row.iImage = imageIndex;
+    row.lParam = item->Index;
+    if (ListView_InsertItem(Handle(), &row) < 0) throw EOutOfResources(L"Error adding list item");
+    items_.push_back(std::move(item));
+    return *items_.back();
+}
+
+int TListView::ItemCount() const { return ListView_GetItemCount(Handle()); }
+
+TListItem* TListView::Selected() const {
+    const int index = ListView_GetNextItem(Handle(), -1, LVNI_SELECTED);
+    return index >= 0 && index < static_cast<int>(items_.size()) ? items_[index].get() : nullptr;
+}
+
+int TListView::SelCount() const { return static_cast<int>(ListView_GetSelectedCount(Handle())); }
+
+void TListView::SelectItem(int index) {
+    ListView_SetItemState(Handle(), -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    if (index >= 0)
+        ListView_SetItemState(Handle(), index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+}
+
+void TListView::SetViewStyle(TViewStyle style) {
+    const DWORD view = style == TViewStyle::vsSmallIcon ? LVS_SMALLICON : LVS_ICON;
+    const LONG_PTR current = GetWindowLongPtrW(Handle(), GWL_STYLE);
+    SetWindowLongPtrW(Handle(), GWL_STYLE, (current & ~LVS_TYPEMASK) | view);
+}
+
+void TListView::SetImages(int which, TImageList* images) {
+    ListView_SetImageList(Handle(), images ? images->Handle() : nullptr, which);
+}
+
+void TListView::SetSmallImages(TImageList* images) { SetImages(LVSIL_SMALL, images); }
+void TListView::SetLargeImages(TImageList* images) { SetImages(LVSIL_NORMAL, images); }
+void TListView::SetStateImages(TImageList* images) { SetImages(LVSIL_STATE, images); }
+void TListView::SetHotTrack(bool hotTrack) { SetExtendedStyleBit(LVS_EX_TRACKSELECT, hotTrack); }
+void TListView::SetAutoArrange(bool autoArrange) { SetStyleBit(LVS_AUTOARRANGE, autoArrange); }
+void TListView::SetReadOnly(bool readOnly) { SetStyleBit(LVS_EDITLABELS, !readOnly); }
+bool TListView::ReadOnly() const { return !(GetWindowLongPtrW(Handle(), GWL_STYLE) & LVS_EDITLABELS); }
+
+void TListView::SetStyleBit(DWORD bit, bool on) {
+    const LONG_PTR style = GetWindowLongPtrW(Handle(), GWL_STYLE);
+    SetWindowLongPtrW(Handle(), GWL_STYLE, on ? (style | bit) : (style & ~static_cast<LONG_PTR>(bit)));
+}
+
+void TListView::SetExtendedStyleBit(DWORD bit, bool on) {
+    ListView_SetExtendedListViewStyleEx(Handle(), bit, on ? bit : 0);
+}
+
+bool TListView::Notify(const NMHDR& header, LRESULT& result) {
+    switch (header.code) {
+    case NM_DBLCLK:
+        if (OnDblClick) OnDblClick(this);
+        return true;
+    case LVN_ITEMCHANGED: {
+        const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+        const bool selectionChanged =
+            (change.uChanged & LVIF_STATE) && ((change.uNewState ^ change.uOldState) & LVIS_SELECTED);
+        if (selectionChanged && change.iItem >= 0 && change.iItem < static_cast<int>(items_.size()) && OnSelectItem)
+            OnSelectItem(this, items_[change.iItem].get(), (change.uNewState & LVIS_SELECTED) != 0);
+        return true;
+    }
+    case LVN_BEGINLABELEDITW:
+    case LVN_BEGINLABELEDITA:
+        result = ReadOnly();  // non-zero refuses the edit
+        return true;
+    }
+    return false;
+}
+
+LRESULT TListView::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_KEYUP && OnKeyUp) {
+        unsigned short key = static_cast<unsigned short>(wParam);
+        OnKeyUp(this, key, KeyboardShiftState());
+        if (key == 0) return 0;
+    }
+    return TControl::WndProc(message, wParam, lParam);
+}

@@ -1,0 +1,62 @@
+// The list view control: items with a caption, sub-items and a picture, and the events the
+// program handles (double click, key release, selection change).
+#pragma once
+
+#include "Control.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TImageList;
+class TListView;
+
+class TListItem {
+public:
+    std::wstring Caption;
+    std::vector<std::wstring> SubItems;
+    int ImageIndex = -1;
+    int Index = 0;
+};
+
+using TLVSelectItemEvent = std::function<void(TObject* Sender, TListItem* Item, bool Selected)>;
+
+enum class TViewStyle { vsIcon, vsSmallIcon };
+
+class TListView : public TControl {
+public:
+    explicit TListView(TForm& parent);
+
+    TListItem& AddItem(std::wstring caption, std::wstring subItem, int imageIndex);
+    const std::vector<std::unique_ptr<TListItem>>& Items() const { return items_; }
+    int ItemCount() const;  // as the control holds them
+
+    TListItem* Selected() const;  // the first selected item, or null
+    int SelCount() const;
+    void SelectItem(int index);   // selects and focuses one item (-1: none)
+
+    void SetViewStyle(TViewStyle style);
+    void SetSmallImages(TImageList* images);
+    void SetLargeImages(TImageList* images);
+    void SetStateImages(TImageList* images);
+    void SetHotTrack(bool hotTrack);
+    void SetAutoArrange(bool autoArrange);
+    void SetReadOnly(bool readOnly);
+    bool ReadOnly() const;
+
+    TNotifyEvent OnDblClick;
+    TKeyEvent OnKeyUp;
+    TLVSelectItemEvent OnSelectItem;
+
+    bool Notify(const NMHDR& header, LRESULT& result) override;
+
+protected:
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void SetImages(int which, TImageList* images);
+    void SetStyleBit(DWORD bit, bool on);
+    void SetExtendedStyleBit(DWORD bit, bool on);
+
+    std::vector<std::unique_ptr<TListItem>> items_;
+};

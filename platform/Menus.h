@@ -1,0 +1,61 @@
+// Popup menus and their items. A menu owns its items and builds a fresh Windows menu each time
+// it opens, so that the items' current captions, states and visibility are what the user sees.
+#pragma once
+
+#include "Classes.h"
+#include "Handles.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TImageList;
+
+using TShortCut = WORD;  // a virtual key, with scShift, scCtrl and scAlt added for held keys
+inline constexpr TShortCut scShift = 0x2000;
+inline constexpr TShortCut scCtrl = 0x4000;
+inline constexpr TShortCut scAlt = 0x8000;
+std::wstring ShortCutToText(TShortCut shortCut);
+
+class TMenuItem : public TComponent {
+public:
+    std::wstring Caption;  // "-" makes the item a separator
+    bool Enabled = true;
+    bool Visible = true;
+    TShortCut ShortCut = 0;
+    int ImageIndex = -1;
+    TNotifyEvent OnClick;
+
+    bool IsLine() const { return Caption == L"-"; }
+    // Runs the item's command; invoked by the menu when chosen, or directly by code.
+    void Click();
+
+    // The item's picture as the menu draws it, made from its menu's image list on first use.
+    HBITMAP Picture(const TImageList& images);
+
+private:
+    UniqueBitmap picture_;
+};
+
+class TPopupMenu : public TComponent {
+public:
+    TImageList* Images = nullptr;
+    std::vector<std::unique_ptr<TMenuItem>> Items;
+
+    TMenuItem& Add(std::unique_ptr<TMenuItem> item);
+
+    // Shows the menu with its top-left corner at a screen point, for the owner window, and runs the
+    // chosen item's command once the menu has closed.
+    void Popup(int x, int y);
+    bool IsShortCut(WORD key, TShiftState shift);
+
+    // The visible items as they are shown, the command ids being 1-based positions in Items.
+    UniqueMenu BuildMenu();
+
+    // Tracks an open menu and returns the chosen command id (0 when none); replaceable so tests
+    // can choose without a person. The default is the system's modal menu tracking.
+    static std::function<UINT(HMENU menu, int x, int y, HWND owner)> TrackFunction;
+};

@@ -1,0 +1,98 @@
+// A fresh application and palette window for each test, with the blocking calls recorded.
+#include "GrinletFixture.h"
+
+#include <cstring>
+
+std::vector<MenuLine> ReadMenu(HMENU menu) {
+    std::vector<MenuLine> lines;
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[256] = {};
+        MENUITEMINFOW info{};
+        info.cbSize = sizeof(info);
+        info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_STRING | MIIM_ID | MIIM_BITMAP;
+        info.dwTypeData = text;
+        info.cch = 255;
+        GetMenuItemInfoW(menu, i, TRUE, &info);
+        lines.push_back({text, (info.fType & MFT_SEPARATOR) != 0, (info.fState & MFS_GRAYED) != 0, info.wID,
+                         info.hbmpItem});
+    }
+    return lines;
+}
+
+std::string ClipboardText() {
+    if (!OpenClipboard(nullptr)) return "<cannot open>";
+    std::string text = "<none>";
+    if (const HANDLE data = GetClipboardData(CF_TEXT)) {
+        const char* bytes = static_cast<const char*>(GlobalLock(data));
+        text.assign(bytes, strnlen(bytes, GlobalSize(data)));
+        GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+}
+
+void SetClipboardTextDirectly(const std::string& text) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    std::memcpy(GlobalLock(memory), text.c_str(), text.size() + 1);
+    GlobalUnlock(memory);
+    SetClipboardData(CF_TEXT, memory);
+    CloseClipboard();
+}
+
+void GrinletFixture::SetUp() {
+    DeleteFileW(PathBesideProgram(L"Grinlet.ini").c_str());
+    savedTrack_ = TPopupMenu::TrackFunction;
+    TPopupMenu::TrackFunction = [this](HMENU menu, int x, int y, HWND) -> UINT {
+        openedMenus_.push_back(ReadMenu(menu));
+        menuPositions_.push_back({x, y});
+        if (menuChoices_.empty()) return 0;
+        const std::wstring choice = menuChoices_.front();
+        menuChoices_.pop_front();
+        for (const MenuLine& line : openedMenus_.back())
+            if (line.text == choice || line.text.substr(0, line.text.find(L'\t')) == choice) return line.id;
+        ADD_FAILURE() << "no menu line named the chosen text";
+        return 0;
+    };
+}
+
+void GrinletFixture::TearDown() {
+    app_.reset();
+    GrinletForm = nullptr;
+    TPopupMenu::TrackFunction = savedTrack_;
+    DeleteFileW(PathBesideProgram(L"Grinlet.ini").c_str());
+}
+
+void GrinletFixture::CreateForm(int showCommand) {
+    app_ = std::make_unique<TApplication>(showCommand);
+    app_->MessageBoxFunction = [this](HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags) {
+        boxes_.push_back({text, caption, flags, owner});
+        return IDOK;
+    };
+    app_->WinHelpFunction = [this](HWND owner, const std::wstring& file, UINT command, ULONG_PTR data) {
+        helpRequests_.push_back({file, command, data, owner});
+        return TRUE;
+    };
+    app_->Title = L"Grinlet";
+    app_->HelpFile = L"Grinlet.hlp";
+    app_->CreateForm(GrinletForm);
+    const TNotifyEvent formShow = Form().OnShow;
+    Form().OnShow = [this, formShow](TObject* sender) {
+        ++showCount_;
+        formShow(sender);
+    };
+}
+
+void GrinletFixture::ShowForm() {
+    app_->ShowMainForm();
+    Pump();
+}
+
+void GrinletFixture::Pump() {
+    for (int i = 0; i < 5; ++i) {
+        app_->ProcessMessages();
+        Sleep(10);
+    }
+}

@@ -1,0 +1,221 @@
+// The palette as a user meets it: its items, copying with double click and Enter, the status bar,
+// and a clipboard that another program holds open.
+#include "GrinletFixture.h"
+
+#include "Catalogue.h"
+
+#include <commctrl.h>
+
+namespace {
+
+class PaletteTest : public GrinletFixture {
+protected:
+    void SetUp() override {
+        GrinletFixture::SetUp();
+        CreateForm();
+        ShowForm();
+        SetClipboardTextDirectly("before");
+    }
+
+    HWND List() { return Form().LView->Handle(); }
+    std::wstring Status() { return Form().StsBar->SimpleText(); }
+
+    void Select(int index) {
+        Form().LView->SelectItem(index);
+        Pump();
+    }
+
+    void DoubleClick() {
+        NMITEMACTIVATE activate{};
+        activate.hdr = {List(), static_cast<UINT_PTR>(GetDlgCtrlID(List())), static_cast<UINT>(NM_DBLCLK)};
+        activate.iItem = -1;
+        SendMessageW(Form().Handle(), WM_NOTIFY, activate.hdr.idFrom, reinterpret_cast<LPARAM>(&activate));
+    }
+
+    // A key released in the list, as the keyboard delivers it (the message goes through the loop).
+    void ReleaseKey(WPARAM key, bool extended = false) {
+        const UINT scan = MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC);
+        PostMessageW(List(), WM_KEYUP, key, 1 | (scan << 16) | (extended ? 1u << 24 : 0) | 0xC0000000u);
+        Pump();
+    }
+
+    void PressKey(WPARAM key) {
+        const UINT scan = MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC);
+        PostMessageW(List(), WM_KEYDOWN, key, 1 | (scan << 16));
+        Pump();
+    }
+};
+
+std::wstring ItemText(HWND list, int item, int subItem = 0) {
+    wchar_t text[64] = {};
+    ListView_GetItemText(list, item, subItem, text, 63);
+    return text;
+}
+
+int ItemImage(HWND list, int item) {
+    LVITEMW row{};
+    row.mask = LVIF_IMAGE;
+    row.iItem = item;
+    ListView_GetItem(list, &row);
+    return row.iImage;
+}
+
+std::wstring Wide(std::string_view text) { return std::wstring(text.begin(), text.end()); }
+
+TEST_F(PaletteTest, ListsTheTwentyThreeEmoticonsInOrder) {
+    ASSERT_EQ(ListView_GetItemCount(List()), 23);
+    for (int i = 0; i < 23; ++i) {
+        const auto& entry = catalogue::Emoticons[i];
+        EXPECT_EQ(ItemText(List(), i), Wide(entry.caption));
+        EXPECT_EQ(ItemImage(List(), i), i);
+        EXPECT_EQ(Form().LView->Items()[i]->SubItems, std::vector<std::wstring>{Wide(entry.codes)});
+    }
+    const LONG_PTR style = GetWindowLongPtrW(List(), GWL_STYLE);
+    EXPECT_EQ(style & LVS_TYPEMASK, LVS_SMALLICON);
+    EXPECT_TRUE(style & LVS_SINGLESEL);
+    EXPECT_TRUE(style & LVS_AUTOARRANGE);
+    EXPECT_FALSE(style & LVS_SHOWSELALWAYS);  // the selection hides while the list is not focused
+    EXPECT_FALSE(style & LVS_EDITLABELS);     // read-only once shown
+    EXPECT_TRUE(ListView_GetExtendedListViewStyle(List()) & LVS_EX_TRACKSELECT);
+    EXPECT_EQ(ListView_GetImageList(List(), LVSIL_SMALL), Form().ImgList->Handle());
+    EXPECT_EQ(ListView_GetImageList(List(), LVSIL_STATE), Form().ImgList->Handle());
+    EXPECT_EQ(ListView_GetImageList(List(), LVSIL_NORMAL), Form().ImgListEmoji->Handle());
+}
+
+TEST_F(PaletteTest, PictureSetsHoldTwentyThreePicturesOfTheirSize) {
+    int width = 0, height = 0;
+    EXPECT_EQ(ImageList_GetImageCount(Form().ImgList->Handle()), 23);
+    ImageList_GetIconSize(Form().ImgList->Handle(), &width, &height);
+    EXPECT_EQ(width, 16);
+    EXPECT_EQ(height, 16);
+    EXPECT_EQ(ImageList_GetImageCount(Form().ImgListEmoji->Handle()), 23);
+    ImageList_GetIconSize(Form().ImgListEmoji->Handle(), &width, &height);
+    EXPECT_EQ(width, 32);
+    EXPECT_EQ(height, 32);
+}
+
+TEST_F(PaletteTest, DoubleClickCopiesThePreferredCodeAndShowsTheCodeList) {
+    struct Case {
+        int index;
+        const char* copied;
+        const wchar_t* status;
+    } cases[] = {
+        {0, ":-) ", L":-)  :)"},
+        {1, ":-D ", L":-D :D :-d :d :-> :>"},
+        {5, ":-( ", L":-(  :(  :-<  :<"},
+        {3, ":-P ", L":-P  :p"},
+        {19, "(P) ", L"(P)  (p)"},
+        {22, ":-[ ", L":-[  :["},
+    };
+    for (const Case& c : cases) {
+        Select(c.index);
+        DoubleClick();
+        EXPECT_EQ(ClipboardText(), c.copied);
+        EXPECT_EQ(Status(), c.status);
+    }
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(PaletteTest, ClipboardHoldsOnlyTheTextAsAnsi) {
+    Select(8);
+    DoubleClick();
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    const HANDLE data = GetClipboardData(CF_TEXT);
+    ASSERT_NE(data, nullptr);
+    const char* bytes = static_cast<const char*>(GlobalLock(data));
+    EXPECT_GE(GlobalSize(data), 5u);
+    EXPECT_EQ(std::string(bytes, 5), std::string("(Y) \0", 5));  // NUL-terminated
+    GlobalUnlock(data);
+    EXPECT_EQ(GetClipboardOwner(), Form().Handle());
+    CloseClipboard();
+}
+
+TEST_F(PaletteTest, EnterReleasedCopiesWhateverModifierIsHeld) {
+    Select(4);
+    ReleaseKey(VK_RETURN);
+    EXPECT_EQ(ClipboardText(), ";-) ");
+    EXPECT_EQ(Status(), L";-)  ;)");
+
+    Select(20);
+    ReleaseKey(VK_RETURN, /*extended: the keypad's Enter*/ true);
+    EXPECT_EQ(ClipboardText(), "(B) ");
+
+    Select(10);
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    ReleaseKey(VK_RETURN);
+    keys[VK_SHIFT] = keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+    EXPECT_EQ(ClipboardText(), "(L) ");
+}
+
+TEST_F(PaletteTest, OtherKeysAndEnterNotYetReleasedCopyNothing) {
+    Select(6);
+    PressKey(VK_RETURN);
+    ReleaseKey(VK_SPACE);
+    ReleaseKey('C');
+    EXPECT_EQ(ClipboardText(), "before");
+    EXPECT_EQ(Status(), L"");
+}
+
+TEST_F(PaletteTest, NothingSelectedCopiesNothingAndKeepsTheStatus) {
+    Select(2);
+    DoubleClick();
+    Select(-1);
+    SetClipboardTextDirectly("before");
+    Form().StsBar->SetSimpleText(L"kept");
+    DoubleClick();
+    ReleaseKey(VK_RETURN);
+    EXPECT_EQ(ClipboardText(), "before");
+    EXPECT_EQ(Status(), L"kept");
+}
+
+TEST_F(PaletteTest, SelectionChangeEmptiesTheStatusAndKeepsTheClipboard) {
+    Select(12);
+    DoubleClick();
+    EXPECT_EQ(Status(), L"(K)  (k)");
+    Select(13);
+    EXPECT_EQ(Status(), L"");
+    EXPECT_EQ(ClipboardText(), "(K) ");
+    Form().StsBar->SetSimpleText(L"x");
+    Select(-1);  // unselecting empties it too
+    EXPECT_EQ(Status(), L"");
+}
+
+DWORD WINAPI HoldClipboardOpen(void* events) {
+    auto* handles = static_cast<HANDLE*>(events);
+    OpenClipboard(nullptr);
+    SetEvent(handles[0]);
+    WaitForSingleObject(handles[1], 10000);
+    CloseClipboard();
+    return 0;
+}
+
+TEST_F(PaletteTest, ClipboardHeldByAnotherThreadGivesTheErrorAndChangesNothing) {
+    HANDLE events[2] = {CreateEventW(nullptr, TRUE, FALSE, nullptr), CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    HANDLE holder = CreateThread(nullptr, 0, HoldClipboardOpen, events, 0, nullptr);
+    ASSERT_EQ(WaitForSingleObject(events[0], 10000), WAIT_OBJECT_0);
+
+    Select(9);
+    DoubleClick();
+
+    SetEvent(events[1]);
+    WaitForSingleObject(holder, 10000);
+    CloseHandle(holder);
+    CloseHandle(events[0]);
+    CloseHandle(events[1]);
+
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, L"クリップボードを開くことができません.");
+    EXPECT_EQ(boxes_[0].caption, L"Grinlet");
+    EXPECT_EQ(boxes_[0].flags, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+    EXPECT_EQ(Status(), L"(N)  (n)");  // shown before the clipboard was tried
+    EXPECT_EQ(ClipboardText(), "before");
+
+    DoubleClick();  // the program carries on: the next copy works
+    EXPECT_EQ(ClipboardText(), "(N) ");
+}
+
+}  // namespace
