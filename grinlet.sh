@@ -7,6 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A Japanese program: wine runs it in a Japanese locale (Shift-JIS code page, Japanese UI fonts).
+export LANG=ja_JP.UTF-8
 # Two wine prefixes inside the build tree: one for running the program, one for the tests, where
 # windows are unmanaged (no window manager to wait for) and nothing the user does can interfere.
 RUN_PREFIX="$ROOT/build/wine-run"

@@ -244,9 +244,9 @@ Rgb spriteColour(char c) {
         case 'w': return White;
         case 'R': return MouthDark;
         case 'r': return TongueRed;
-        case 'y': return FaceYellow;
-        case 'o': return FaceShade;
         case 's': return Rgb{205, 210, 220};
+        case 'G': return BuddyGreen;
+        case 'B': return BuddyBlue;
         case 'b': return Rgb{40, 80, 170};
         default: return Ink;
     }
@@ -379,7 +379,7 @@ void smileD(Scene& s) {
                       "......####......"});
         return;
     }
-    s.fill(unite(ellipse({11.5, 10.5}, 2.1, 3.1), ellipse({20.5, 10.5}, 2.1, 3.1)), Ink);
+    s.fill(unite(ellipse({11, 10}, 2, 3.2), ellipse({21, 10}, 2, 3.2)), Ink);
     grinMouth(s);
 }
 
@@ -631,9 +631,23 @@ void buddy(Scene& s, Pt head, double radius, Rgb colour) {
 }
 
 void messenger(Scene& s) {
-    if (s.small) {  // radii and centres that come out round on the pixel grid
-        buddy(s, {23, 7}, 4.6, BuddyBlue);
-        buddy(s, {12, 12}, 6, BuddyGreen);
+    if (s.small) {
+        sprite(s, 0, {"................",
+                      ".........####...",
+                      "........#BBBB#..",
+                      "........#BBBB#..",
+                      "...####.#BBBB#..",
+                      "..#GGGG##BBBB#..",
+                      "..#GGGG#.####...",
+                      "..#GGGG#######..",
+                      "..#GGGG#BBBBBB#.",
+                      "...####BBBBBBBB#",
+                      "..######BBBBBBB#",
+                      ".#GGGGGG#BBBBBB#",
+                      "#GGGGGGGG#BBBBB#",
+                      "#GGGGGGGG#BBBBB#",
+                      "#GGGGGGGG#BBBBB#",
+                      ".##############."});
         return;
     }
     buddy(s, {21, 7}, 4.25, BuddyBlue);
