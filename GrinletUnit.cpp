@@ -3,8 +3,11 @@
 
 #include "Catalogue.h"
 #include "platform/Clipboard.h"
+#include "platform/Files.h"
+#include "platform/Screen.h"
 #include "platform/SysUtils.h"
 #include "resources/ResourceIds.h"
+#include "Placement.h"
 
 TGrinletForm* GrinletForm = nullptr;
 
@@ -53,6 +56,7 @@ void TGrinletForm::LoadDesignData() {
     CreateMainMenu();
     CreateTrayMenu();
     CreatePalette();
+    CreateTrayIcon();
     PopupMenu = Pop.get();
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
     OnShow = [this](TObject* Sender) { FormShow(Sender); };
@@ -102,7 +106,8 @@ void TGrinletForm::CreatePalette() {
     LView->Align = TAlign::alClient;
     LView->SetViewStyle(TViewStyle::vsSmallIcon);
     LView->SetSmallImages(ImgList.get());
-    LView->SetStateImages(ImgList.get());
+    // No state pictures: every item's state index is "none", and a state list would only reserve an
+    // empty column beside each picture (under Wine it even hides the pictures).
     LView->SetLargeImages(ImgListEmoji.get());
     LView->SetHotTrack(true);
     LView->SetAutoArrange(true);
@@ -112,6 +117,19 @@ void TGrinletForm::CreatePalette() {
     LView->OnDblClick = [this](TObject* s) { LViewDblClick(s); };
     LView->OnKeyUp = [this](TObject* s, unsigned short& key, TShiftState shift) { LViewKeyUp(s, key, shift); };
     LView->OnSelectItem = [this](TObject* s, TListItem* item, bool selected) { LViewSelectItem(s, item, selected); };
+}
+
+void TGrinletForm::CreateTrayIcon() {
+    TrayIcon = std::make_unique<TTrayIcon>();
+    TrayIcon->Name = L"TrayIcon";
+    ReadProperty(TrayIcon->Name, L"Visible", [this] { TrayIcon->SetVisible(true); });
+    TrayIcon->SetHint(L"Grinlet");
+    TrayIcon->PopupMenu = Pop.get();
+    TrayIcon->RestoreOn = TTrayIconMessage::imDoubleClick;
+    TrayIcon->PopupMenuOn = TTrayIconMessage::imRightClickUp;
+    TrayIcon->OnMouseDown = [this](TObject* s, TMouseButton button, TShiftState shift, int x, int y) {
+        TrayIconMouseDown(s, button, shift, x, y);
+    };
 }
 
 void TGrinletForm::FormCreate(TObject*) { pomLoadIni->Click(); }
@@ -143,10 +161,70 @@ void TGrinletForm::CopyEmoticonCode(const TListItem& Item) {
 
 void TGrinletForm::pomQuitClick(TObject*) { Close(); }
 
-// Commands whose work is still to come.
-void TGrinletForm::pomMakeTrayPopClick(TObject*) {}
-void TGrinletForm::pomTrayMenuCmdClick(TObject*) {}
-void TGrinletForm::pomLoadIniClick(TObject*) {}
-void TGrinletForm::pomSaveIniClick(TObject*) {}
-void TGrinletForm::pomAboutClick(TObject*) {}
-void TGrinletForm::mnuUsageClick(TObject*) {}
+void TGrinletForm::pomAboutClick(TObject*) {
+    const std::wstring text = std::wstring(L"<< Grinlet >> ver.0.02 \n\n") +
+                              L"MSN Messenger 用、絵文字入力補助ソフトです。(笑)\n" +
+                              L"\n" +
+                              L"個人の責任で使用して下さい。\n\n" +
+                              L"\t\t\tGrinlet (c) 2026";
+    Application->MessageBox(text, L"Grinlet", 0);
+}
+
+void TGrinletForm::mnuUsageClick(TObject*) {
+    // Rebuilt each time: the help file sits beside the program, whatever the current directory.
+    Application->HelpFile = PathBesideProgram(L"Grinlet.hlp");
+    Application->HelpCommand(HELP_CONTENTS, 0);
+}
+
+// The window's placement lives beside the program, whatever the current directory.
+constexpr wchar_t kPlacementFile[] = L"Grinlet.ini";
+
+void TGrinletForm::pomLoadIniClick(TObject*) {
+    std::string bytes;
+    try {
+        bytes = LoadFileBytes(PathBesideProgram(kPlacementFile));
+    } catch (const EFOpenError&) {
+        // No file yet (a first run), or one that cannot be opened: the defaults apply.
+    }
+    const settings::Placement placement = settings::ReadPlacement(settings::SplitLines(bytes));
+    GrinletForm->SetLeft(placement.left);
+    GrinletForm->SetTop(placement.top);
+    GrinletForm->SetWidth(placement.width);
+    GrinletForm->SetHeight(placement.height);
+    // A monitor removed since, or a file from another machine, must not leave the window where no screen shows it.
+    const RECT bounds = GrinletForm->BoundsRect();
+    const RECT reachable = ReachableRect(bounds);
+    if (!EqualRect(&bounds, &reachable))
+        GrinletForm->SetBounds(reachable.left, reachable.top, reachable.right - reachable.left,
+                               reachable.bottom - reachable.top);
+}
+
+void TGrinletForm::pomSaveIniClick(TObject*) {
+    const settings::Placement placement{GrinletForm->Left(), GrinletForm->Top(), GrinletForm->Width(),
+                                        GrinletForm->Height()};
+    SaveFileBytes(PathBesideProgram(kPlacementFile), settings::WritePlacement(placement));
+}
+
+void TGrinletForm::pomMakeTrayPopClick(TObject*) {
+    for (int i = 0; i < LView->ItemCount(); ++i) {
+        auto item = std::make_unique<TMenuItem>();
+        item->Caption = LView->Items()[i]->Caption;
+        item->OnClick = [this](TObject* s) { pomTrayMenuCmdClick(s); };
+        item->ImageIndex = i;
+        item->Tag = i;
+        PopTray->Add(std::move(item));
+    }
+}
+
+void TGrinletForm::pomTrayMenuCmdClick(TObject* Sender) {
+    CopyEmoticonCode(*LView->Items().at(static_cast<TMenuItem*>(Sender)->Tag));
+}
+
+void TGrinletForm::TrayIconMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
+    // The menu's owner must be the foreground window, or the menu stays open when the user clicks elsewhere.
+    SetForegroundWindow(GrinletForm->Handle());
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    if (Button == TMouseButton::mbLeft) PopTray->Popup(cursor.x, cursor.y);
+    if (Button == TMouseButton::mbRight) Pop->Popup(cursor.x, cursor.y);
+}

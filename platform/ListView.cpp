@@ -52,7 +52,6 @@ void TListView::SetImages(int which, TImageList* images) {
 
 void TListView::SetSmallImages(TImageList* images) { SetImages(LVSIL_SMALL, images); }
 void TListView::SetLargeImages(TImageList* images) { SetImages(LVSIL_NORMAL, images); }
-void TListView::SetStateImages(TImageList* images) { SetImages(LVSIL_STATE, images); }
 void TListView::SetHotTrack(bool hotTrack) { SetExtendedStyleBit(LVS_EX_TRACKSELECT, hotTrack); }
 void TListView::SetAutoArrange(bool autoArrange) { SetStyleBit(LVS_AUTOARRANGE, autoArrange); }
 void TListView::SetReadOnly(bool readOnly) { SetStyleBit(LVS_EDITLABELS, !readOnly); }

@@ -38,7 +38,6 @@ public:
     void SetViewStyle(TViewStyle style);
     void SetSmallImages(TImageList* images);
     void SetLargeImages(TImageList* images);
-    void SetStateImages(TImageList* images);
     void SetHotTrack(bool hotTrack);
     void SetAutoArrange(bool autoArrange);
     void SetReadOnly(bool readOnly);

@@ -78,8 +78,34 @@ TEST_F(PaletteTest, ListsTheTwentyThreeEmoticonsInOrder) {
     EXPECT_FALSE(style & LVS_EDITLABELS);     // read-only once shown
     EXPECT_TRUE(ListView_GetExtendedListViewStyle(List()) & LVS_EX_TRACKSELECT);
     EXPECT_EQ(ListView_GetImageList(List(), LVSIL_SMALL), Form().ImgList->Handle());
-    EXPECT_EQ(ListView_GetImageList(List(), LVSIL_STATE), Form().ImgList->Handle());
     EXPECT_EQ(ListView_GetImageList(List(), LVSIL_NORMAL), Form().ImgListEmoji->Handle());
+}
+
+// Counts the pixels of an item's picture area that are not the list's background.
+int PaintedPixelsInIcon(HWND list, int item) {
+    RECT client, icon{};
+    GetClientRect(list, &client);
+    icon.left = LVIR_ICON;
+    SendMessageW(list, LVM_GETITEMRECT, item, reinterpret_cast<LPARAM>(&icon));
+    const HDC screen = GetDC(list);
+    const HDC memory = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, client.right, client.bottom);
+    const HGDIOBJ previous = SelectObject(memory, bitmap);
+    SendMessageW(list, WM_PRINT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
+    const COLORREF background = ListView_GetBkColor(list);
+    int painted = 0;
+    for (int y = icon.top; y < icon.bottom; ++y)
+        for (int x = icon.left; x < icon.right; ++x)
+            if (GetPixel(memory, x, y) != background) ++painted;
+    SelectObject(memory, previous);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(list, screen);
+    return painted;
+}
+
+TEST_F(PaletteTest, EveryItemShowsItsPicture) {
+    for (int i : {0, 8, 22}) EXPECT_GT(PaintedPixelsInIcon(List(), i), 40) << "item " << i;
 }
 
 TEST_F(PaletteTest, PictureSetsHoldTwentyThreePicturesOfTheirSize) {
