@@ -7,6 +7,7 @@
 #include "platform/ListView.h"
 #include "platform/Menus.h"
 #include "platform/StatusBar.h"
+#include "platform/TrayIcon.h"
 
 #include <memory>
 
@@ -32,6 +33,7 @@ public:
     std::unique_ptr<TPopupMenu> PopTray;
     TMenuItem* pomTitTray = nullptr;
     TMenuItem* N3 = nullptr;
+    std::unique_ptr<TTrayIcon> TrayIcon;  // destroyed before the menus it opens
     std::unique_ptr<TStatusBar> StsBar;
     std::unique_ptr<TListView> LView;
 
@@ -45,6 +47,7 @@ public:
     void pomQuitClick(TObject* Sender);
     void pomMakeTrayPopClick(TObject* Sender);
     void pomTrayMenuCmdClick(TObject* Sender);
+    void TrayIconMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
     void pomLoadIniClick(TObject* Sender);
     void pomSaveIniClick(TObject* Sender);
     void pomAboutClick(TObject* Sender);
@@ -59,6 +62,7 @@ private:
     void CreateMainMenu();
     void CreateTrayMenu();
     void CreatePalette();
+    void CreateTrayIcon();
 };
 
 extern TGrinletForm* GrinletForm;

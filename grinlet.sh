@@ -94,7 +94,11 @@ run_program() {
   sleep 2
   mkdir -p build/screenshots
   import -window root build/screenshots/grinlet.png
-  xdotool windowclose "$window" 2>/dev/null || xdotool key --window "$window" alt+F4
+  # Close it the way a user would: the window's close command (Alt+F4 through the window manager).
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus "$window" >/dev/null 2>&1 || true
+  xdotool key alt+F4
+  for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.25; done
+  kill "$pid" 2>/dev/null || true
   wait "$pid" || true
   echo "Grinlet started and was closed again (no display was available)."
   echo "Screenshot: $ROOT/build/screenshots/grinlet.png"

@@ -23,3 +23,8 @@ if(GRINLET_TESTS AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/wine-run)
   add_subdirectory(tests/win)
 endif()
+
+if(GRINLET_TESTS)
+  find_program(GRINLET_OBJDUMP NAMES ${GRINLET_MINGW_PREFIX}-objdump objdump REQUIRED)
+  add_test(NAME imports COMMAND ${CMAKE_SOURCE_DIR}/tests/imports.sh ${GRINLET_OBJDUMP} $<TARGET_FILE:Grinlet>)
+endif()

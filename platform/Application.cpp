@@ -6,6 +6,41 @@
 
 TApplication* Application = nullptr;
 
+namespace {
+
+// Makes a message box modal to the whole program: the box disables only its owner, so the
+// program's other windows are disabled here, and the window that was active is active again after.
+class ModalBoxScope {
+public:
+    explicit ModalBoxScope(HWND owner) : owner_(owner), previouslyActive_(GetActiveWindow()) {
+        EnumThreadWindows(GetCurrentThreadId(), DisableOne, reinterpret_cast<LPARAM>(this));
+    }
+    ~ModalBoxScope() {
+        for (HWND window : disabled_)
+            if (IsWindow(window)) EnableWindow(window, TRUE);
+        if (previouslyActive_ && IsWindow(previouslyActive_) && GetActiveWindow() != previouslyActive_)
+            SetActiveWindow(previouslyActive_);
+    }
+    ModalBoxScope(const ModalBoxScope&) = delete;
+    ModalBoxScope& operator=(const ModalBoxScope&) = delete;
+
+private:
+    static BOOL CALLBACK DisableOne(HWND window, LPARAM scope) {
+        auto& self = *reinterpret_cast<ModalBoxScope*>(scope);
+        if (window != self.owner_ && IsWindowVisible(window) && IsWindowEnabled(window)) {
+            EnableWindow(window, FALSE);
+            self.disabled_.push_back(window);
+        }
+        return TRUE;
+    }
+
+    HWND owner_;
+    HWND previouslyActive_;
+    std::vector<HWND> disabled_;
+};
+
+}  // namespace
+
 TApplication::TApplication(int showCommand) : ShowCommand(showCommand) {
     Application = this;
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
@@ -63,6 +98,9 @@ void TApplication::Run() {
         Dispatch(message);
     }
     terminated_ = true;
+    // The loop ends at Terminate, before the quit message it posted comes round. Taken now, that
+    // message cannot end, unseen, an error box that shutdown shows (a box's own loop ends at it).
+    PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
     if (fatalError_) std::rethrow_exception(std::exchange(fatalError_, nullptr));
 }
 
@@ -114,7 +152,9 @@ void TApplication::Restore() {
 }
 
 int TApplication::MessageBox(std::wstring_view text, std::wstring_view caption, UINT flags) {
-    return MessageBoxFunction(Handle(), std::wstring(text), std::wstring(caption), flags);
+    const HWND owner = Handle();
+    const ModalBoxScope modal(owner);
+    return MessageBoxFunction(owner, std::wstring(text), std::wstring(caption), flags);
 }
 
 void TApplication::ShowException(const Exception& error) {

@@ -26,3 +26,7 @@ using TMouseEvent =
 
 // The Shift, Ctrl and Alt keys held right now, as a key handler reports them.
 TShiftState KeyboardShiftState();
+
+// Applies one property while a form's design data is loaded. An error is reported the way the
+// design-data reader reports it: EReadError "<component>.<property> の読み込み中のエラー : <message>".
+void ReadProperty(const std::wstring& component, const std::wstring& property, const std::function<void()>& apply);

@@ -15,7 +15,7 @@ class EOutOfResources : public Exception {
     using Exception::Exception;
 };
 
-// A component failed while the window's design data was being applied.
+// Reading failed: a file, or a component while the window's design data was being applied.
 class EReadError : public Exception {
     using Exception::Exception;
 };

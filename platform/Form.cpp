@@ -165,6 +165,7 @@ void TForm::AlignControls() {
         free.bottom -= control->Height;
         SetWindowPos(control->Handle(), nullptr, free.left, free.bottom, free.right - free.left, control->Height,
                      SWP_NOZORDER | SWP_NOACTIVATE);
+        InvalidateRect(control->Handle(), nullptr, TRUE);  // a docked bar redraws its size grip where it now is
     }
     for (TControl* control : controls_) {
         if (control->Align != TAlign::alClient) continue;
@@ -183,6 +184,12 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         for (TControl* control : controls_)
             if (control->Align == TAlign::alClient) SetFocus(control->Handle());
         return 0;
+    case WM_MEASUREITEM:
+        if (wParam == 0 && TPopupMenu::MeasureItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam))) return TRUE;
+        break;
+    case WM_DRAWITEM:
+        if (wParam == 0 && TPopupMenu::DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam))) return TRUE;
+        break;
     case WM_NOTIFY: {
         const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
         LRESULT result = 0;

@@ -46,3 +46,4 @@ using UniqueBitmap = UniqueHandle<HBITMAP, detail::DeleteBitmap>;
 using UniqueFont = UniqueHandle<HFONT, detail::DeleteFont>;
 using UniqueGlobal = UniqueHandle<HGLOBAL, detail::FreeGlobal>;
 using UniqueFile = UniqueHandle<HANDLE, CloseHandle>;
+using UniqueHook = UniqueHandle<HHOOK, UnhookWindowsHookEx>;

@@ -18,10 +18,6 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
 
-    // Picture `index` as a 32-bit bitmap whose alpha channel carries the transparency, the form
-    // in which menus draw pictures with a see-through background.
-    UniqueBitmap AlphaBitmap(int index) const;
-
 private:
     int width_;
     int height_;

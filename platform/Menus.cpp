@@ -6,6 +6,8 @@
 
 #include <windowsx.h>
 
+#include <utility>
+
 std::function<UINT(HMENU, int, int, HWND)> TPopupMenu::TrackFunction = [](HMENU menu, int x, int y, HWND owner) {
     return static_cast<UINT>(TrackPopupMenuEx(
         menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, x, y, owner, nullptr));
@@ -24,11 +26,6 @@ std::wstring ShortCutToText(TShortCut shortCut) {
 
 void TMenuItem::Click() {
     if (Enabled && OnClick) OnClick(this);
-}
-
-HBITMAP TMenuItem::Picture(const TImageList& images) {
-    if (!picture_) picture_ = images.AlphaBitmap(ImageIndex);
-    return picture_.get();
 }
 
 TMenuItem& TPopupMenu::Add(std::unique_ptr<TMenuItem> item) {
@@ -51,9 +48,9 @@ UniqueMenu TPopupMenu::BuildMenu() {
         info.fType = item.IsLine() ? MFT_SEPARATOR : MFT_STRING;
         info.fState = item.Enabled ? MFS_ENABLED : MFS_GRAYED;
         info.dwTypeData = text.data();
-        if (Images && item.ImageIndex >= 0 && !item.IsLine()) {
+        if (PictureItem(info.wID)) {
             info.fMask |= MIIM_BITMAP;
-            info.hbmpItem = item.Picture(*Images);
+            info.hbmpItem = HBMMENU_CALLBACK;  // drawn by DrawItem
         }
         InsertMenuItemW(menu.get(), GetMenuItemCount(menu.get()), TRUE, &info);
     }
@@ -63,7 +60,16 @@ UniqueMenu TPopupMenu::BuildMenu() {
 void TPopupMenu::Popup(int x, int y) {
     const HWND owner = Application->Handle();
     UniqueMenu menu = BuildMenu();
-    const UINT command = TrackFunction(menu.get(), x, y, owner);
+    ++popupCount_;
+    TPopupMenu* const outer = std::exchange(shown_, this);
+    UINT command = 0;
+    try {
+        command = TrackFunction(menu.get(), x, y, owner);
+    } catch (...) {
+        shown_ = outer;
+        throw;
+    }
+    shown_ = outer;
     // Lets the menu's modal loop end properly when the owner was made foreground just for it.
     PostMessageW(owner, WM_NULL, 0, 0);
     if (command == 0 || command > Items.size()) return;
@@ -83,4 +89,27 @@ bool TPopupMenu::IsShortCut(WORD key, TShiftState shift) {
         }
     }
     return false;
+}
+
+const TMenuItem* TPopupMenu::PictureItem(UINT commandId) const {
+    if (!Images || commandId == 0 || commandId > Items.size()) return nullptr;
+    const TMenuItem& item = *Items[commandId - 1];
+    return item.ImageIndex >= 0 && item.ImageIndex < Images->Count() && !item.IsLine() ? &item : nullptr;
+}
+
+bool TPopupMenu::MeasureItem(MEASUREITEMSTRUCT& measure) {
+    if (measure.CtlType != ODT_MENU || !shown_ || !shown_->PictureItem(measure.itemID)) return false;
+    measure.itemWidth = shown_->Images->Width();
+    measure.itemHeight = shown_->Images->Height();
+    return true;
+}
+
+bool TPopupMenu::DrawItem(const DRAWITEMSTRUCT& draw) {
+    if (draw.CtlType != ODT_MENU || !shown_) return false;
+    const TMenuItem* item = shown_->PictureItem(draw.itemID);
+    if (!item) return false;
+    const TImageList& images = *shown_->Images;
+    const int top = draw.rcItem.top + (draw.rcItem.bottom - draw.rcItem.top - images.Height()) / 2;
+    ImageList_Draw(images.Handle(), item->ImageIndex, draw.hDC, draw.rcItem.left, top, ILD_TRANSPARENT);
+    return true;
 }

@@ -32,12 +32,6 @@ public:
     bool IsLine() const { return Caption == L"-"; }
     // Runs the item's command; invoked by the menu when chosen, or directly by code.
     void Click();
-
-    // The item's picture as the menu draws it, made from its menu's image list on first use.
-    HBITMAP Picture(const TImageList& images);
-
-private:
-    UniqueBitmap picture_;
 };
 
 class TPopupMenu : public TComponent {
@@ -58,4 +52,19 @@ public:
     // Tracks an open menu and returns the chosen command id (0 when none); replaceable so tests
     // can choose without a person. The default is the system's modal menu tracking.
     static std::function<UINT(HMENU menu, int x, int y, HWND owner)> TrackFunction;
+
+    // How many times any popup menu has been opened: lets a caller see whether a handler opened one.
+    static unsigned PopupCount() { return popupCount_; }
+
+    // The owner window's WM_MEASUREITEM and WM_DRAWITEM for the pictures of the menu being shown;
+    // false when the request is not for one of them. The program draws the pictures itself so that
+    // their transparent parts show the menu behind them, plain or highlighted.
+    static bool MeasureItem(MEASUREITEMSTRUCT& measure);
+    static bool DrawItem(const DRAWITEMSTRUCT& draw);
+
+private:
+    const TMenuItem* PictureItem(UINT commandId) const;
+
+    static inline unsigned popupCount_ = 0;
+    static inline TPopupMenu* shown_ = nullptr;  // the menu being tracked
 };

@@ -1,0 +1,89 @@
+// Whole-file reading, and replacing a file's content through a temporary file beside it.
+#include "Files.h"
+
+#include "Exceptions.h"
+#include "Handles.h"
+
+#include <algorithm>
+#include <utility>
+
+std::function<BOOL(HANDLE, const void*, DWORD, DWORD*)> WriteFileFunction =
+    [](HANDLE file, const void* data, DWORD size, DWORD* written) {
+        return WriteFile(file, data, size, written, nullptr);
+    };
+
+namespace {
+
+UniqueFile OpenFileHandle(const std::wstring& path, DWORD access, DWORD share, DWORD disposition) {
+    const HANDLE file = CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    return UniqueFile(file == INVALID_HANDLE_VALUE ? nullptr : file);
+}
+
+EFCreateError CannotCreate(const std::wstring& path) { return EFCreateError(L"ファイル " + path + L" を作成できません"); }
+
+// A new file written beside the one it is to replace; removed again unless it took that file's place.
+class PendingFile {
+public:
+    PendingFile(std::wstring path, const std::wstring& target)
+        : path_(std::move(path)), file_(OpenFileHandle(path_, GENERIC_WRITE, 0, CREATE_ALWAYS)) {
+        if (!file_) throw CannotCreate(target);
+    }
+    ~PendingFile() {
+        if (placed_) return;
+        file_.reset();
+        DeleteFileW(path_.c_str());
+    }
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    void Write(std::string_view bytes) {
+        while (!bytes.empty()) {
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
+            DWORD written = 0;
+            if (!WriteFileFunction(file_.get(), bytes.data(), chunk, &written) || written == 0 || written > chunk)
+                throw WriteError();
+            bytes.remove_prefix(written);
+        }
+        // On disk before it replaces anything: a crash now must not leave an empty file in its place.
+        if (!FlushFileBuffers(file_.get())) throw WriteError();
+    }
+
+    void Replace(const std::wstring& target) {
+        file_.reset();
+        // Windows refuses to replace a read-only file, but not every system that runs the program
+        // does (Wine replaces it): the user marked it so that it stays as it is.
+        const DWORD attributes = GetFileAttributesW(target.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) throw CannotCreate(target);
+        if (!MoveFileExW(path_.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            throw CannotCreate(target);
+        placed_ = true;
+    }
+
+private:
+    static EWriteError WriteError() { return EWriteError(L"ストリームへの書き込みエラー"); }
+
+    std::wstring path_;
+    UniqueFile file_;
+    bool placed_ = false;
+};
+
+}  // namespace
+
+std::string LoadFileBytes(const std::wstring& path) {
+    const UniqueFile file = OpenFileHandle(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+    if (!file) throw EFOpenError(L"ファイル " + path + L" を開けません");
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+        DWORD read = 0;
+        if (!ReadFile(file.get(), buffer, sizeof(buffer), &read, nullptr)) throw EReadError(L"ストリームの読み込みエラー");
+        if (read == 0) return bytes;
+        bytes.append(buffer, read);
+    }
+}
+
+void SaveFileBytes(const std::wstring& path, std::string_view bytes) {
+    PendingFile pending(path + L".tmp", path);
+    pending.Write(bytes);
+    pending.Replace(path);
+}

@@ -1,0 +1,277 @@
+// The program's icon in the notification area, its notifications and what they lead to.
+#include "TrayIcon.h"
+
+#include "Application.h"
+#include "Menus.h"
+
+#include <cstdlib>
+#include <cwchar>
+#include <optional>
+#include <utility>
+
+std::function<BOOL(DWORD, NOTIFYICONDATAW*)> TTrayIcon::NotifyFunction = [](DWORD message, NOTIFYICONDATAW* data) {
+    return Shell_NotifyIconW(message, data);
+};
+
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"TTrayIconWindow";
+constexpr UINT kIconId = 1;
+
+void RegisterTrayWindowClass(WNDPROC procedure) {
+    const HINSTANCE instance = Application->Instance();
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof(existing);
+    if (GetClassInfoExW(instance, kWindowClass, &existing)) return;
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = kWindowClass;
+    if (!RegisterClassExW(&windowClass)) throw EOutOfResources(L"Error creating window class");
+}
+
+POINT CursorPosition() {
+    POINT position{};
+    GetCursorPos(&position);
+    return position;
+}
+
+std::optional<TMouseButton> PressedButton(UINT mouseMessage) {
+    switch (mouseMessage) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: return TMouseButton::mbLeft;
+    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: return TMouseButton::mbRight;
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: return TMouseButton::mbMiddle;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+TTrayIcon* TTrayIcon::busyIcon_ = nullptr;
+
+// While a handler of the icon runs, and with it any menu the handler opens.
+class TTrayIcon::BusyScope {
+public:
+    explicit BusyScope(TTrayIcon& icon) : icon_(icon) {
+        icon_.busy_ = true;
+        busyIcon_ = &icon_;
+        icon_.menuFilter_.reset(SetWindowsHookExW(WH_MSGFILTER, MenuMessageFilter, nullptr, GetCurrentThreadId()));
+    }
+    ~BusyScope() {
+        icon_.menuFilter_.reset();
+        busyIcon_ = nullptr;
+        icon_.busy_ = false;
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    TTrayIcon& icon_;
+};
+
+TTrayIcon::TTrayIcon() {
+    RegisterTrayWindowClass(StaticWndProc);
+    // A hidden top-level window rather than a message-only one: only top-level windows hear the
+    // "TaskbarCreated" broadcast that a restarted shell sends.
+    handle_ = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, Application->Instance(),
+                              this);
+    if (!handle_) throw EOutOfResources(L"Error creating window");
+    icon_.reset(static_cast<HICON>(LoadImageW(Application->Instance(), L"MAINICON", IMAGE_ICON,
+                                              GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)));
+    taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
+    // While the icon is there, a minimised application leaves only the icon: no window, no taskbar button.
+    Application->OnMinimize = [this](TObject*) {
+        if (visible_ && Application->MainForm) ShowWindow(Application->Handle(), SW_HIDE);
+    };
+}
+
+TTrayIcon::~TTrayIcon() {
+    Remove();
+    if (Application) Application->OnMinimize = nullptr;
+    SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+    DestroyWindow(handle_);
+}
+
+void TTrayIcon::SetVisible(bool visible) {
+    if (visible == visible_) return;
+    if (visible)
+        Add();
+    else
+        Remove();
+    visible_ = visible;
+}
+
+void TTrayIcon::SetHint(std::wstring hint) {
+    hint_ = std::move(hint);
+    if (!added_) return;
+    NOTIFYICONDATAW data = IconData(NIF_TIP);
+    NotifyFunction(NIM_MODIFY, &data);
+}
+
+NOTIFYICONDATAW TTrayIcon::IconData(UINT flags) const {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof(data);
+    data.hWnd = handle_;
+    data.uID = kIconId;
+    data.uFlags = flags;
+    data.uCallbackMessage = CallbackMessage;
+    data.hIcon = icon_.get();
+    wcsncpy(data.szTip, hint_.c_str(), std::size(data.szTip) - 1);
+    return data;
+}
+
+void TTrayIcon::Add() {
+    NOTIFYICONDATAW data = IconData(NIF_MESSAGE | NIF_ICON | NIF_TIP);
+    if (!NotifyFunction(NIM_ADD, &data)) throw EOutOfResources(L"Cannot Create System Shell Notification Icon");
+    added_ = true;
+}
+
+void TTrayIcon::Remove() {
+    if (!std::exchange(added_, false)) return;
+    NOTIFYICONDATAW data = IconData(0);
+    NotifyFunction(NIM_DELETE, &data);
+}
+
+bool TTrayIcon::Triggers(TTrayIconMessage setting, TMouseButton button, Action action) const {
+    const bool left = button == TMouseButton::mbLeft;
+    const bool right = button == TMouseButton::mbRight;
+    switch (setting) {
+    case TTrayIconMessage::imClick: return action == Action::release && left;
+    case TTrayIconMessage::imDoubleClick: return action == Action::doubleClick;
+    case TTrayIconMessage::imMouseDown: return action == Action::press;
+    case TTrayIconMessage::imMouseUp: return action == Action::release;
+    case TTrayIconMessage::imLeftClickUp: return action == Action::release && left;
+    case TTrayIconMessage::imLeftDoubleClick: return action == Action::doubleClick && left;
+    case TTrayIconMessage::imRightClickUp: return action == Action::release && right;
+    case TTrayIconMessage::imRightDoubleClick: return action == Action::doubleClick && right;
+    case TTrayIconMessage::imNone: return false;
+    }
+    return false;
+}
+
+void TTrayIcon::Notification(UINT mouseMessage) {
+    switch (mouseMessage) {
+    case WM_LBUTTONDOWN: return Press(TMouseButton::mbLeft);
+    case WM_RBUTTONDOWN: return Press(TMouseButton::mbRight);
+    case WM_MBUTTONDOWN: return Press(TMouseButton::mbMiddle);
+    case WM_LBUTTONUP: return Release(TMouseButton::mbLeft);
+    case WM_RBUTTONUP: return Release(TMouseButton::mbRight);
+    case WM_MBUTTONUP: return Release(TMouseButton::mbMiddle);
+    case WM_LBUTTONDBLCLK: return DoubleClick(TMouseButton::mbLeft);
+    case WM_RBUTTONDBLCLK: return DoubleClick(TMouseButton::mbRight);
+    case WM_MBUTTONDBLCLK: return DoubleClick(TMouseButton::mbMiddle);
+    }
+}
+
+void TTrayIcon::Press(TMouseButton button) {
+    const POINT position = CursorPosition();
+    if (busy_) return PressWhileBusy(button, GetTickCount(), position);
+    openingPress_ = {button, GetTickCount(), position};
+    restoreAfterMenu_ = false;
+    const unsigned menusBefore = TPopupMenu::PopupCount();
+    {
+        const BusyScope busy(*this);
+        if (OnMouseDown) OnMouseDown(this, button, KeyboardShiftState(), position.x, position.y);
+        React(button, Action::press);
+    }
+    pressOpenedMenu_ = TPopupMenu::PopupCount() != menusBefore;
+    if (std::exchange(restoreAfterMenu_, false)) Application->Restore();
+}
+
+void TTrayIcon::PressWhileBusy(TMouseButton button, DWORD time, POINT position) {
+    if (IsSecondClick(button, time, position) && Triggers(RestoreOn, button, Action::doubleClick))
+        restoreAfterMenu_ = true;
+    EndMenu();  // a press on the icon closes the menu that the icon opened, as a press anywhere else does
+}
+
+LRESULT CALLBACK TTrayIcon::MenuMessageFilter(int code, WPARAM wParam, LPARAM lParam) {
+    // A menu opened at the cursor lies under the pointer, so the second press of a double click on
+    // the icon lands on the menu, and the icon never hears of it. Taken out of the menu's own loop
+    // here, it still counts as the double click, and closes the menu.
+    if (code == MSGF_MENU && busyIcon_) {
+        const MSG& message = *reinterpret_cast<const MSG*>(lParam);
+        const std::optional<TMouseButton> button = PressedButton(message.message);
+        if (button && busyIcon_->IsSecondClick(*button, message.time, message.pt)) {
+            busyIcon_->PressWhileBusy(*button, message.time, message.pt);
+            return TRUE;
+        }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+bool TTrayIcon::IsSecondClick(TMouseButton button, DWORD time, POINT position) const {
+    const auto elapsed = static_cast<LONG>(time - openingPress_.time);
+    return button == openingPress_.button && elapsed <= static_cast<LONG>(GetDoubleClickTime()) &&
+           std::abs(position.x - openingPress_.position.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+           std::abs(position.y - openingPress_.position.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+}
+
+void TTrayIcon::Release(TMouseButton button) {
+    // The release of a press that opened a menu belongs to that click: it opens no second menu.
+    if (busy_) return;
+    if (button == openingPress_.button && std::exchange(pressOpenedMenu_, false)) return;
+    const BusyScope busy(*this);
+    React(button, Action::release);
+}
+
+void TTrayIcon::DoubleClick(TMouseButton button) {
+    if (busy_) {
+        if (Triggers(RestoreOn, button, Action::doubleClick)) restoreAfterMenu_ = true;
+        EndMenu();
+        return;
+    }
+    const BusyScope busy(*this);
+    React(button, Action::doubleClick);
+}
+
+void TTrayIcon::React(TMouseButton button, Action action) {
+    if (Triggers(RestoreOn, button, action)) Application->Restore();
+    if (Triggers(PopupMenuOn, button, action) && PopupMenu) {
+        const POINT position = CursorPosition();
+        if (const HWND form = Application->Handle()) SetForegroundWindow(form);
+        PopupMenu->Popup(position.x, position.y);
+    }
+}
+
+LRESULT TTrayIcon::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == CallbackMessage) {
+        if (wParam == kIconId) Notification(static_cast<UINT>(lParam));
+        return 0;
+    }
+    if (message == taskbarCreated_ && taskbarCreated_ != 0) {
+        // The shell has restarted and forgotten every icon.
+        if (visible_) {
+            added_ = false;
+            NOTIFYICONDATAW data = IconData(NIF_MESSAGE | NIF_ICON | NIF_TIP);
+            added_ = NotifyFunction(NIM_ADD, &data) != FALSE;
+        }
+        return 0;
+    }
+    switch (message) {
+    case WM_QUERYENDSESSION:
+        return TRUE;
+    case WM_ENDSESSION:
+        if (wParam) Remove();
+        return 0;
+    }
+    return DefWindowProcW(handle_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TTrayIcon::StaticWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* icon = static_cast<TTrayIcon*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+        icon->handle_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(icon));
+    }
+    auto* icon = reinterpret_cast<TTrayIcon*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!icon) return DefWindowProcW(window, message, wParam, lParam);
+    try {
+        return icon->WndProc(message, wParam, lParam);
+    } catch (...) {
+        // An error from the mouse handler is not the kind the program carries on after: it ends
+        // the message loop and reaches the entry point, which reports it.
+        Application->EndWithException();
+        return 0;
+    }
+}

@@ -1,0 +1,95 @@
+// The program's icon in the notification area: its tooltip, its mouse events, its menu, restoring
+// the application on a double click and hiding the taskbar button while minimised.
+// The object owns the icon and the hidden window that receives the icon's notifications.
+#pragma once
+
+#include "Classes.h"
+#include "Handles.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <functional>
+#include <string>
+
+class TPopupMenu;
+
+// Which notification from the icon triggers an action.
+enum class TTrayIconMessage {
+    imClick,
+    imDoubleClick,
+    imMouseDown,
+    imMouseUp,
+    imLeftClickUp,
+    imLeftDoubleClick,
+    imRightClickUp,
+    imRightDoubleClick,
+    imNone
+};
+
+class TTrayIcon : public TComponent {
+public:
+    TTrayIcon();
+    ~TTrayIcon() override;  // removes the icon from the notification area
+    TTrayIcon(const TTrayIcon&) = delete;
+    TTrayIcon& operator=(const TTrayIcon&) = delete;
+
+    // True adds the icon at once; EOutOfResources when the system refuses it.
+    void SetVisible(bool visible);
+    bool Visible() const { return visible_; }
+    void SetHint(std::wstring hint);
+    const std::wstring& Hint() const { return hint_; }
+    HICON Icon() const { return icon_.get(); }  // the application's icon, in the small size
+    HWND Handle() const { return handle_; }      // the window the icon's notifications go to
+
+    TPopupMenu* PopupMenu = nullptr;  // opened by the icon itself on PopupMenuOn
+    TTrayIconMessage RestoreOn = TTrayIconMessage::imDoubleClick;
+    TTrayIconMessage PopupMenuOn = TTrayIconMessage::imNone;
+    // A press on the icon. An error escaping it ends the program (see TApplication::EndWithException).
+    TMouseEvent OnMouseDown;
+
+    // The message the shell sends with each mouse action on the icon.
+    static constexpr UINT CallbackMessage = WM_APP + 1;
+    // The shell call, replaceable so that tests can see the calls and make the system refuse the icon.
+    static std::function<BOOL(DWORD message, NOTIFYICONDATAW* data)> NotifyFunction;
+
+private:
+    enum class Action { press, release, doubleClick };
+    struct MousePress {
+        TMouseButton button;
+        DWORD time;
+        POINT position;
+    };
+
+    static LRESULT CALLBACK StaticWndProc(HWND, UINT, WPARAM, LPARAM);
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
+    void Notification(UINT mouseMessage);
+    void Press(TMouseButton button);
+    void PressWhileBusy(TMouseButton button, DWORD time, POINT position);
+    // Whether a press is the second one of a double click begun by the press that opened the menu.
+    bool IsSecondClick(TMouseButton button, DWORD time, POINT position) const;
+    class BusyScope;
+    static LRESULT CALLBACK MenuMessageFilter(int code, WPARAM wParam, LPARAM lParam);
+    void Release(TMouseButton button);
+    void DoubleClick(TMouseButton button);
+    void React(TMouseButton button, Action action);  // what RestoreOn and PopupMenuOn ask for
+    bool Triggers(TTrayIconMessage setting, TMouseButton button, Action action) const;
+    NOTIFYICONDATAW IconData(UINT flags) const;
+    void Add();
+    void Remove();
+
+    HWND handle_ = nullptr;
+    UniqueIcon icon_;
+    std::wstring hint_;
+    bool visible_ = false;
+    bool added_ = false;
+    UINT taskbarCreated_ = 0;
+    // While a handler of ours runs (a menu opened from the icon is modal), further notifications
+    // only close that menu; a second press close to the first counts as the double click.
+    bool busy_ = false;
+    static TTrayIcon* busyIcon_;
+    UniqueHook menuFilter_;
+    MousePress openingPress_{};
+    bool restoreAfterMenu_ = false;
+    bool pressOpenedMenu_ = false;  // so that the press's release opens no second menu
+};

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The placement file across real runs: move and resize the window with the mouse, quit, read the
+# file, start again where it was; a file from another screen; a read-only file kept at quit.
+source "$(dirname "$0")/lib.sh"
+
+INI="$RW_DIR/Grinlet.ini"
+
+# Presses the left button at one screen point, moves in two steps and lets go at another.
+drag() {  # fromX fromY toX toY
+  xdotool mousemove "$1" "$2"; sleep 0.3
+  xdotool mousedown 1; sleep 0.3
+  xdotool mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2)); sleep 0.3
+  xdotool mousemove "$3" "$4"; sleep 0.3
+  xdotool mouseup 1; sleep 0.5
+}
+
+geometry() {  # "left top width height" of the program's window as the X server shows it
+  local X Y WIDTH HEIGHT WINDOW SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$RW_WINDOW")"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+
+quit_with_alt_f4() {
+  rw_focus
+  rw_keys alt+F4
+}
+
+crlf_file() { printf '%s\r\n' "$@"; }
+
+# First run: no file yet.
+rw_start
+check_eq "a first run opens at the top left, 120 x 300" "0 0 120 300" "$(geometry)"
+drag 60 10 260 170                 # the title bar, 200 right and 160 down
+drag 318 458 378 558               # the bottom right corner, 60 wider and 100 taller
+check_eq "the window was moved and resized" "200 160 180 400" "$(geometry)"
+quit_with_alt_f4
+check_eq "closing the window ends the program with exit code 0" 0 "$(rw_wait_exit)"
+check_eq "the file holds the six lines, CR LF after each" \
+  "$(crlf_file '// Grinlet Init File  (Grinlet.ini)' '' Left=200 Top=160 Width=180 Height=400 | od -An -c)" \
+  "$(od -An -c "$INI")"
+
+# Second run: where the first one ended.
+rw_start
+check_eq "the next run opens where the last one ended" "200 160 180 400" "$(geometry)"
+quit_with_alt_f4
+check_eq "second run's exit code" 0 "$(rw_wait_exit)"
+
+# A file written on a machine with a larger screen: the window comes onto this one, same size.
+crlf_file Left=3000 Top=2000 Width=150 Height=330 >"$INI"
+rw_start
+read -r screen_w screen_h < <(xdotool getdisplaygeometry)
+check_eq "a window no screen shows comes onto the screen's corner" \
+  "$((screen_w - 150)) $((screen_h - 330)) 150 330" "$(geometry)"
+rw_screenshot placement >/dev/null
+
+# A read-only file: quitting reports that it cannot be written, keeps it, and still ends normally.
+crlf_file Left=10 Top=20 >"$INI"
+chmod a-w "$INI"   # what wine shows as the read-only attribute
+before=$(od -An -c "$INI")
+quit_with_alt_f4
+box=""
+for _ in $(seq 40); do
+  box=$(xdotool search --onlyvisible --name '^Grinlet$' 2>/dev/null | grep -v "^$RW_WINDOW\$" | head -n 1 || true)
+  [ -n "$box" ] && break
+  sleep 0.25
+done
+[ -n "$box" ] || fail "no error box appeared when the file could not be replaced"
+echo "ok: the error box appeared"
+rw_screenshot placement-readonly >/dev/null
+rw_focus "$box"
+rw_keys Return
+check_eq "after the error box the program ends with exit code 0" 0 "$(rw_wait_exit)"
+check_eq "the read-only file is unchanged" "$before" "$(od -An -c "$INI")"
+[ ! -e "$INI.tmp" ] || fail "the temporary file was left behind"
+echo "ok: no temporary file left behind"

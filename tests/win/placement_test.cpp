@@ -1,0 +1,283 @@
+// The window placement file on disk: first run, hand-edited files, what a run writes, saves that
+// fail without harming the old file, windows that no screen shows, and where the file lives.
+#include "GrinletFixture.h"
+
+#include "Placement.h"
+#include "platform/Files.h"
+
+#include <ostream>
+
+namespace settings {
+void PrintTo(const Placement& p, std::ostream* out) {
+    *out << "(" << p.left << ", " << p.top << ", " << p.width << ", " << p.height << ")";
+}
+}  // namespace settings
+
+namespace {
+
+using settings::Placement;
+
+std::wstring IniPath() { return PathBesideProgram(L"Grinlet.ini"); }
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void RemoveFile(const std::wstring& path) {
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileW(path.c_str());
+}
+
+void WriteBytes(const std::wstring& path, const std::string& bytes) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+    ASSERT_EQ(written, bytes.size());
+}
+
+std::string ReadBytes(const std::wstring& path) {
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return "<none>";
+    std::string bytes(1 << 16, '\0');
+    DWORD read = 0;
+    ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+    CloseHandle(file);
+    bytes.resize(read);
+    return bytes;
+}
+
+RECT WorkArea() {
+    RECT work;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    return work;
+}
+
+constexpr char kWrittenByAnEarlierRun[] =
+    "// Grinlet Init File  (Grinlet.ini)\r\n\r\nLeft=15\r\nTop=25\r\nWidth=140\r\nHeight=320\r\n";
+
+class PlacementTest : public GrinletFixture {
+protected:
+    void SetUp() override {
+        GrinletFixture::SetUp();
+        RemoveFile(IniPath());
+        RemoveFile(IniPath() + L".tmp");
+    }
+
+    void TearDown() override {
+        WriteFileFunction = savedWrite_;
+        app_.reset();
+        RemoveFile(IniPath());
+        RemoveFile(IniPath() + L".tmp");
+        GrinletFixture::TearDown();
+    }
+
+    Placement Bounds() { return {Form().Left(), Form().Top(), Form().Width(), Form().Height()}; }
+
+    // Ends the program's window the way shutdown does, which saves the placement.
+    void Shutdown() {
+        app_.reset();
+        GrinletForm = nullptr;
+    }
+
+    // Starts with this file beside the program and returns where the window was put.
+    Placement StartWith(const std::string& file) {
+        WriteBytes(IniPath(), file);
+        CreateForm();
+        return Bounds();
+    }
+
+    ShownBox OnlyBox() {
+        EXPECT_EQ(boxes_.size(), 1u);
+        return boxes_.empty() ? ShownBox{} : boxes_.front();
+    }
+
+    decltype(WriteFileFunction) savedWrite_ = WriteFileFunction;
+};
+
+TEST_F(PlacementTest, FirstRunWithoutFileOpensAtTopLeftWithDefaultSize) {
+    CreateForm();
+    EXPECT_EQ(Bounds(), (Placement{0, 0, 120, 300}));
+    ShowForm();
+    EXPECT_EQ(Bounds(), (Placement{0, 0, 120, 300}));
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(PlacementTest, HandEditedFilesAreReadByTheFileRules) {
+    const struct {
+        const char* what;
+        std::string file;
+        Placement expected;
+    } cases[] = {
+        {"names in lower case", "left=10\r\ntop=20\r\nwidth=200\r\nheight=250\r\n", {10, 20, 200, 250}},
+        {"blank before the name or the = stops a match; after the = it is fine; at the end it is not",
+         " Left=10\r\nTop =20\r\nWidth= 200\r\nHeight=250 \r\n", {0, 0, 200, 300}},
+        {"a width that is no number", "Left=30\r\nTop=40\r\nWidth=abc\r\nHeight=310\r\n", {30, 40, 120, 310}},
+        {"only Top=50", "Top=50", {0, 50, 120, 300}},
+        {"the first of two lines counts", "Left=10\r\nTop=5\r\nLeft=99\r\nTop=6\r\nWidth=$C8\r\n", {10, 5, 200, 300}},
+        {"lone LF line ends", "// Grinlet Init File  (Grinlet.ini)\n\nLeft=11\nTop=22\nWidth=133\nHeight=244\n",
+         {11, 22, 133, 244}},
+        {"partly off the left of the screen", "Left=-40\r\nTop=60\r\nWidth=150\r\nHeight=330\r\n", {-40, 60, 150, 330}},
+        {"an empty file", "", {0, 0, 120, 300}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(StartWith(c.file), c.expected);
+        Shutdown();
+    }
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(PlacementTest, ARunWritesTheSixLinesAndTheNextRunOpensThere) {
+    StartWith("# my own notes\r\nLeft=15\r\nTop=25\r\nWidth=140\r\nHeight=320\r\nColour=red\r\n");
+    ShowForm();
+    Form().SetBounds(-40, 60, 150, 330);
+    Shutdown();
+    EXPECT_EQ(ReadBytes(IniPath()),
+              "// Grinlet Init File  (Grinlet.ini)\r\n\r\nLeft=-40\r\nTop=60\r\nWidth=150\r\nHeight=330\r\n");
+    EXPECT_FALSE(Exists(IniPath() + L".tmp"));
+    EXPECT_TRUE(boxes_.empty());
+
+    CreateForm();
+    EXPECT_EQ(Bounds(), (Placement{-40, 60, 150, 330}));
+}
+
+TEST_F(PlacementTest, ASaveThatCannotReplaceTheFileReportsItAndKeepsTheOldOne) {
+    const std::wstring expected = L"ファイル " + IniPath() + L" を作成できません.";
+    const struct {
+        const char* what;
+        bool readOnly;
+        bool lockedByAnotherProgram;
+    } cases[] = {{"read-only file", true, false}, {"file held open by another program", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes_.clear();
+        WriteBytes(IniPath(), kWrittenByAnEarlierRun);
+        if (c.readOnly) SetFileAttributesW(IniPath().c_str(), FILE_ATTRIBUTE_READONLY);
+        HANDLE lock = INVALID_HANDLE_VALUE;
+        if (c.lockedByAnotherProgram) {
+            lock = CreateFileW(IniPath().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+            ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+        }
+        CreateForm();
+        ShowForm();
+        Form().SetBounds(50, 60, 130, 310);
+        Shutdown();
+        if (lock != INVALID_HANDLE_VALUE) CloseHandle(lock);
+
+        const ShownBox box = OnlyBox();
+        EXPECT_EQ(box.text, expected);
+        EXPECT_EQ(box.caption, L"Grinlet");
+        EXPECT_EQ(box.flags, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+        EXPECT_EQ(ReadBytes(IniPath()), kWrittenByAnEarlierRun);
+        EXPECT_FALSE(Exists(IniPath() + L".tmp"));
+        RemoveFile(IniPath());
+    }
+}
+
+TEST_F(PlacementTest, AWriteThatFailsPartWayReportsItAndKeepsTheOldFile) {
+    WriteBytes(IniPath(), kWrittenByAnEarlierRun);
+    CreateForm();
+    ShowForm();
+    Form().SetBounds(50, 60, 130, 310);
+    int attempts = 0;
+    WriteFileFunction = [&](HANDLE file, const void* data, DWORD, DWORD* written) {
+        ++attempts;
+        WriteFile(file, data, 10, written, nullptr);  // the disk fills up after ten bytes
+        SetLastError(ERROR_DISK_FULL);
+        return FALSE;
+    };
+    Shutdown();
+    EXPECT_EQ(attempts, 1);
+    EXPECT_EQ(OnlyBox().text, L"ストリームへの書き込みエラー.");
+    EXPECT_EQ(ReadBytes(IniPath()), kWrittenByAnEarlierRun);
+    EXPECT_FALSE(Exists(IniPath() + L".tmp"));
+}
+
+TEST_F(PlacementTest, AWindowNoScreenShowsComesBackOntoTheScreenWithItsSize) {
+    const RECT work = WorkArea();
+    const struct {
+        const char* what;
+        std::string file;
+        Placement expected;
+    } cases[] = {
+        {"far right and below", "Left=5000\r\nTop=5000\r\nWidth=150\r\nHeight=330\r\n",
+         {work.right - 150, work.bottom - 330, 150, 330}},
+        {"far left and above", "Left=-3000\r\nTop=-2000\r\nWidth=150\r\nHeight=330\r\n", {work.left, work.top, 150, 330}},
+        {"only too far right", "Left=4000\r\nTop=100\r\nWidth=150\r\nHeight=330\r\n", {work.right - 150, 100, 150, 330}},
+        {"partly off the left edge stays", "Left=-40\r\nTop=100\r\nWidth=150\r\nHeight=330\r\n", {-40, 100, 150, 330}},
+        {"all but one column off the right stays", "Left=" + std::to_string(work.right - 1) + "\r\nTop=100\r\n",
+         {work.right - 1, 100, 120, 300}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(StartWith(c.file), c.expected);
+        Shutdown();
+    }
+}
+
+TEST_F(PlacementTest, TheFileIsBesideTheProgramWhateverTheCurrentDirectory) {
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring elsewhere = std::wstring(temp) + L"grinlet-placement-cwd\\";
+    CreateDirectoryW(elsewhere.c_str(), nullptr);
+    const std::string decoy = "Left=77\r\nTop=77\r\n";
+    WriteBytes(elsewhere + L"Grinlet.ini", decoy);
+    wchar_t saved[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, saved);
+    ASSERT_TRUE(SetCurrentDirectoryW(elsewhere.c_str()));
+
+    EXPECT_EQ(StartWith("Left=33\r\nTop=44\r\n"), (Placement{33, 44, 120, 300}));
+    Shutdown();
+    const std::string besideProgram = ReadBytes(IniPath());
+    const std::string inCurrentDirectory = ReadBytes(elsewhere + L"Grinlet.ini");
+
+    SetCurrentDirectoryW(saved);
+    RemoveFile(elsewhere + L"Grinlet.ini");
+    RemoveDirectoryW(elsewhere.c_str());
+    EXPECT_EQ(besideProgram, "// Grinlet Init File  (Grinlet.ini)\r\n\r\nLeft=33\r\nTop=44\r\nWidth=120\r\nHeight=300\r\n");
+    EXPECT_EQ(inCurrentDirectory, decoy);
+}
+
+TEST_F(PlacementTest, AMaximisedWindowIsSavedMaximisedAndReopensNormalThere) {
+    StartWith("Left=50\r\nTop=60\r\nWidth=130\r\nHeight=310\r\n");
+    ShowWindow(Form().Handle(), SW_SHOWMAXIMIZED);
+    Pump();
+    ASSERT_TRUE(IsZoomed(Form().Handle()));
+    RECT maximised;
+    GetWindowRect(Form().Handle(), &maximised);
+    ASSERT_GT(maximised.right - maximised.left, 130);
+    Shutdown();
+
+    const Placement saved = settings::ReadPlacement(settings::SplitLines(ReadBytes(IniPath())));
+    EXPECT_EQ(saved, (Placement{maximised.left, maximised.top, maximised.right - maximised.left,
+                                maximised.bottom - maximised.top}));
+    CreateForm();
+    ShowForm();
+    EXPECT_FALSE(IsZoomed(Form().Handle()));
+    EXPECT_EQ(Bounds(), saved);
+}
+
+TEST_F(PlacementTest, AMinimisedWindowIsSavedWithItsRestoredRectangle) {
+    const struct {
+        const char* what;
+        bool hiddenInTray;
+    } cases[] = {{"minimised", false}, {"minimised and hidden in the notification area", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CreateForm();
+        ShowForm();
+        Form().SetBounds(50, 60, 130, 310);
+        app_->Minimize();
+        if (c.hiddenInTray) Form().Hide();
+        Pump();
+        ASSERT_TRUE(IsIconic(Form().Handle()));
+        Shutdown();
+        EXPECT_EQ(ReadBytes(IniPath()),
+                  "// Grinlet Init File  (Grinlet.ini)\r\n\r\nLeft=50\r\nTop=60\r\nWidth=130\r\nHeight=310\r\n");
+        RemoveFile(IniPath());
+    }
+}
+
+}  // namespace
