@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "Control.h"
 #include "Menus.h"
+#include "WindowOwner.h"
 
 #include <algorithm>
 
@@ -233,14 +234,9 @@ LRESULT TForm::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK TForm::StaticWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* form = static_cast<TForm*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        form->handle_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
-    }
-    auto* form = reinterpret_cast<TForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    TForm* const form = WindowOwner<TForm>(window, message, lParam);
     if (!form) return DefWindowProcW(window, message, wParam, lParam);
-    if (message == WM_NCDESTROY) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    form->handle_ = window;  // known from the first message, before CreateWindowEx returns
     LRESULT result = 0;
     Guarded([&] { result = form->WndProc(message, wParam, lParam); });
     return result;

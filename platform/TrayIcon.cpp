@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "Menus.h"
+#include "WindowOwner.h"
 
 #include <cstdlib>
 #include <cwchar>
@@ -259,13 +260,9 @@ LRESULT TTrayIcon::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK TTrayIcon::StaticWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* icon = static_cast<TTrayIcon*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-        icon->handle_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(icon));
-    }
-    auto* icon = reinterpret_cast<TTrayIcon*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    TTrayIcon* const icon = WindowOwner<TTrayIcon>(window, message, lParam);
     if (!icon) return DefWindowProcW(window, message, wParam, lParam);
+    icon->handle_ = window;  // known from the first message, before CreateWindowEx returns
     try {
         return icon->WndProc(message, wParam, lParam);
     } catch (...) {
