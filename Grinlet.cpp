@@ -1,6 +1,15 @@
 // Grinlet: an emoticon palette that lives in the notification area.
 #include "GrinletUnit.h"
 
+#include <cstdlib>
+
+// A window program has no console for the C++ run time's verbose report of an exception that
+// escaped everything (every window procedure catches at its boundary, so none should); replacing
+// the report also keeps its name demangler, a sixth of the program's size, out of the build.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+}  // namespace __gnu_cxx
+
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     TApplication application(showCommand);
     try {

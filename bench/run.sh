@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# Grinlet's benchmark: start-up against the floor, size, and staying power. Builds what it needs, runs it all
+# under wine on a private virtual display and prints one table (also kept in build/bench/results.md).
+#   ./bench/run.sh
+# Settings (environment): BENCH_RUNS (starts of each program, default 15), BENCH_COPIES (10000), BENCH_MENUS (1000),
+# GRINLET_WIN64 / GRINLET_WIN32 (the program's build folders, default build/win64, build/win32),
+# BENCH_OUT (default build/bench), WINEPREFIX (default build/wine-bench), BENCH_DISPLAY (an X display to use
+# instead of starting one). Needs what ./grinlet.sh build installs, plus Xvfb and wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+ROOT=$PWD
+RUNS=${BENCH_RUNS:-15}
+COPIES=${BENCH_COPIES:-10000}
+MENUS=${BENCH_MENUS:-1000}
+WIN64=${GRINLET_WIN64:-build/win64}
+WIN32=${GRINLET_WIN32:-build/win32}
+OUT=${BENCH_OUT:-build/bench}
+export WINEPREFIX=${WINEPREFIX:-$ROOT/build/wine-bench}
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+LIMIT_32=$((400 * 1024))  # the 32-bit program's size limit, pictures included: 400 KB of 1024 bytes
+
+for tool in cmake ninja wine Xvfb x86_64-w64-mingw32-g++-posix i686-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump; do
+  command -v "$tool" >/dev/null || { echo "bench: $tool is missing; run ./grinlet.sh build first" >&2; exit 1; }
+done
+
+build() {  # $1: build folder, $2: source folder, $3: toolchain file, then the targets, then cmake options after --
+  local dir=$1 source=$2 toolchain=$3 targets=() options=(); shift 3
+  while [ $# -gt 0 ] && [ "$1" != -- ]; do targets+=(--target "$1"); shift; done
+  [ $# -gt 0 ] && shift && options=("$@")
+  [ -f "$dir/build.ninja" ] ||
+    cmake -S "$source" -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/$toolchain" "${options[@]}" >"$OUT/build.log" 2>&1 ||
+    { cat "$OUT/build.log" >&2; exit 1; }
+  cmake --build "$dir" "${targets[@]}" >"$OUT/build.log" 2>&1 || { cat "$OUT/build.log" >&2; exit 1; }
+}
+mkdir -p "$OUT"
+echo "Building..." >&2
+build "$WIN64" . cmake/mingw-w64-x86_64.cmake Grinlet -- -DGRINLET_TESTS=OFF
+build "$WIN32" . cmake/mingw-w64-i686.cmake Grinlet -- -DGRINLET_TESTS=OFF
+build "$OUT/tools" bench cmake/mingw-w64-x86_64.cmake
+
+# Both programs run from one scratch folder, so that the placement file Grinlet keeps stays out of the build.
+RUN="$OUT/run"
+rm -rf "$RUN" && mkdir -p "$RUN"
+cp "$WIN64/Grinlet.exe" "$OUT/tools/floor.exe" "$RUN/"
+
+# A virtual display, and a prefix whose windows are unmanaged, as the tests use.
+XVFB_PID=""
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
+}
+trap cleanup EXIT
+if [ -n "${BENCH_DISPLAY:-}" ]; then
+  export DISPLAY=$BENCH_DISPLAY
+else
+  for n in $(seq 150 199); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$n"
+    break
+  done
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+fi
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  echo "Creating the wine prefix $WINEPREFIX (first time only)..." >&2
+  if [ -f build/wine-test/system.reg ]; then
+    cp -a build/wine-test/. "$WINEPREFIX/"
+  else
+    wineboot -i >/dev/null 2>&1 || true
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' /d 'IPAPGothic' /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+    wineserver -w
+  fi
+fi
+wineserver -p  # one wineserver for the whole run: no start of it is timed
+
+echo "Timing $RUNS starts of each program, taking turns..." >&2
+STARTS=$(cd "$RUN" && wine "$ROOT/$OUT/tools/launcher.exe" "$RUNS" floor.exe Grinlet.exe | tr -d '\r') ||
+  { echo "bench: the start-up timing failed (exit code $?)" >&2; exit 1; }
+echo "$STARTS" >"$OUT/starts.txt"
+median() { echo "$STARTS" | awk -v p="$1" -v f="$2" '$1 == "median" && $2 == p { print $f }'; }
+FLOOR_PAINT=$(median floor.exe 3) FLOOR_IDLE=$(median floor.exe 4) FLOOR_SELF=$(median floor.exe 5)
+GRINLET_PAINT=$(median Grinlet.exe 3) GRINLET_IDLE=$(median Grinlet.exe 4)
+spread() {
+  local values
+  values=$(echo "$STARTS" | awk -v p="$1" -v f="$2" '$1 == "run" && $2 == p && $f >= 0 { print $f }' | sort -n)
+  printf '%.0f–%.0f' "$(echo "$values" | head -n 1)" "$(echo "$values" | tail -n 1)"
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a > 0 && b > 0) printf "%.2f", a / b; else print "n/a" }'; }
+PAINT_RATIO=$(ratio "$GRINLET_PAINT" "$FLOOR_PAINT")
+IDLE_RATIO=$(ratio "$GRINLET_IDLE" "$FLOOR_IDLE")
+verdict() { awk -v r="$1" -v t="$2" 'BEGIN { if (r == "n/a") print "not measured"; else if (r <= t) print "met"; else print "**missed**" }'; }
+
+echo "Soak: $COPIES copies, $MENUS tray menus..." >&2
+SOAK=$(cd "$RUN" && wine "$ROOT/$OUT/tools/soak.exe" Grinlet.exe "$COPIES" "$MENUS" | tr -d '\r') || true
+echo "$SOAK" >"$OUT/soak.txt"
+sample() { echo "$SOAK" | awk -v l="$1" -v f="$2" '$1 == "sample" && $2 == l { print $f }'; }
+LAST=after-menus
+[ -n "$(sample after-menus 3)" ] || LAST=after-copies
+# One soak row: $1 label, $2 field, $3 unit. A figure the system does not give (-1) is named, not printed as 0.
+soak_row() {
+  local before after
+  before=$(sample before "$2") after=$(sample "$LAST" "$2")
+  if [ -z "$before" ] || [ -z "$after" ]; then
+    echo "| $1 | not measured (the soak failed) | | no growth | **not measured** |"
+  elif [ "$before" = -1 ] || [ "$after" = -1 ]; then
+    echo "| $1 | no figure: wine gives none ($4) | | no growth | not measurable under wine |"
+  else
+    local half change later result="met"
+    half=$(sample copies-half "$2")
+    change=$((after - before)) later=$((after - ${half:-$before}))
+    if [ "$change" -gt 0 ] && [ "$later" -le 0 ]; then
+      result="+$change${3:+ $3} once, in the first half of the copies; none after"
+    elif [ "$change" -gt 0 ]; then
+      result="**missed**: +$change${3:+ $3} (+$later${3:+ $3} after the first half of the copies)"
+    fi
+    echo "| $1 | $before${3:+ $3} | $after${3:+ $3} | no growth | $result |"
+  fi
+}
+
+size_of() { stat -c %s "$1"; }
+kib() { awk -v b="$1" 'BEGIN { printf "%.1f KiB", b / 1024 }'; }
+dlls() { x86_64-w64-mingw32-objdump -p "$1" | awk '/DLL Name:/ { print $3 }' | sort -f | paste -sd' '; }
+# DLLs that every Windows since 7 ships; anything else would have to travel with the program.
+WINDOWS_DLLS="advapi32.dll comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll shell32.dll shlwapi.dll user32.dll uxtheme.dll version.dll"
+foreign_dlls() {
+  local d out=""
+  for d in $(dlls "$1"); do
+    [[ " $WINDOWS_DLLS " == *" ${d,,} "* ]] || out+="$d "
+  done
+  echo "${out% }"
+}
+SIZE32=$(size_of "$WIN32/Grinlet.exe") SIZE64=$(size_of "$WIN64/Grinlet.exe")
+RSRC32=$((16#$(x86_64-w64-mingw32-objdump -h "$WIN32/Grinlet.exe" | awk '$2 == ".rsrc" { print $3 }')))
+FOREIGN="$(foreign_dlls "$WIN32/Grinlet.exe") $(foreign_dlls "$WIN64/Grinlet.exe")"
+FOREIGN=${FOREIGN# }; FOREIGN=${FOREIGN% }
+SIZE_RESULT=met
+[ "$SIZE32" -le "$LIMIT_32" ] || SIZE_RESULT="**missed** by $(kib $((SIZE32 - LIMIT_32)))"
+COPIES_DONE=$(echo "$SOAK" | awk '$1 == "copies" { print $2 " copies, clipboard changed " $3 " times" }')
+MENUS_DONE=$(echo "$SOAK" | awk '$1 == "menus" { print $3 " of " $2 " tray menus opened and closed" ($4 ? " (no tray icon)" : "") }')
+SOAK_ERRORS=$(echo "$SOAK" | awk '$1 == "error"' | paste -sd';')
+
+TABLE=$(cat <<EOF
+Grinlet benchmark, $(date -u +%Y-%m-%d), $(wine --version) on Xvfb, $(nproc) CPUs, load average $(cut -d' ' -f1-3 /proc/loadavg)
+
+| Measure | Grinlet | Floor | Target | Result |
+|---|---|---|---|---|
+| Start → first paint, median of $RUNS (range), ms | $GRINLET_PAINT ($(spread Grinlet.exe 3)) | $FLOOR_PAINT ($(spread floor.exe 3)) | | |
+| Start → idle message loop, median of $RUNS (range), ms | $GRINLET_IDLE ($(spread Grinlet.exe 4)) | $FLOOR_IDLE ($(spread floor.exe 4)) | | |
+| Start-up ratio Grinlet / floor, first paint | $PAINT_RATIO | 1 | ≤ 1.10 | $(verdict "$PAINT_RATIO" 1.10) |
+| Start-up ratio Grinlet / floor, idle loop | $IDLE_RATIO | 1 | ≤ 1.10 | $(verdict "$IDLE_RATIO" 1.10) |
+| Grinlet.exe, 32-bit (pictures: $(kib "$RSRC32") of resources) | $SIZE32 bytes ($(kib "$SIZE32")) | | ≤ 400 KiB | $SIZE_RESULT |
+| Grinlet.exe, 64-bit | $SIZE64 bytes ($(kib "$SIZE64")) | | | |
+| DLLs imported, 32-bit | $(dlls "$WIN32/Grinlet.exe") | | Windows' own only | $([ -z "$FOREIGN" ] && echo met || echo "**missed**: $FOREIGN") |
+| DLLs imported, 64-bit | $(dlls "$WIN64/Grinlet.exe") | | Windows' own only | |
+| Soak | ${COPIES_DONE:-copies not run}; ${MENUS_DONE:-menus not run}${SOAK_ERRORS:+; $SOAK_ERRORS} | | | |
+$(soak_row "GDI objects (GetGuiResources)" 3 "" "GetGuiResources answers 0")
+$(soak_row "USER objects (GetGuiResources)" 4 "" "GetGuiResources answers 0")
+$(soak_row "Windows of the process (a USER count)" 9 "")
+$(soak_row "Kernel handles (GetProcessHandleCount)" 5 "" "the count is 0")
+$(soak_row "Private memory (PrivateUsage)" 6 KiB "PrivateUsage is 0")
+$(soak_row "Working set (WorkingSetSize)" 7 KiB)
+$(soak_row "Virtual size (VM counters)" 8 KiB)
+
+Notes: the floor (bench/floor.cpp) is one plain window of Grinlet's size, shown and closed after its first paint,
+built with the same toolchain and flags. bench/launcher.exe starts each program in turn (one unmeasured start of each
+first) and takes QueryPerformanceCounter just before CreateProcess; "idle" is WaitForInputIdle returning (the message
+loop waiting for the first time); "first paint" is the first moment, polled every millisecond from outside without
+hooks, at which the program's window is visible and neither it nor any window in it has anything left to paint
+(GetUpdateRect empty). The floor also times its own first WM_PAINT from inside (median $FLOOR_SELF ms), which checks
+the outside observation. Soak: bench/soak.exe drives the real program: it selects each palette entry in turn
+(LVM_SETITEMSTATE) and copies it with Enter (key-up) or a double click, alternately; it opens the tray menu through
+the icon's callback message (a left press) and closes it with WM_CANCELMODE to its owner. The first 100 copies and
+10 menus are not counted; the figures are taken before and after the counted ones, the program idle.
+EOF
+)
+echo "$TABLE" | tee "$OUT/results.md"
