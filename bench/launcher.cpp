@@ -2,6 +2,8 @@
 // window and to the idle message loop. Watches from outside, so the programs run exactly as shipped.
 //   launcher.exe RUNS PROGRAM.exe [PROGRAM.exe...]
 // Prints one line per run ("run NAME PAINT_MS IDLE_MS SELF_MS") and one per program ("median NAME PAINT_MS IDLE_MS").
+#include "Handles.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -23,20 +25,6 @@ LONGLONG Now() {
     QueryPerformanceCounter(&now);
     return now.QuadPart;
 }
-
-class UniqueKernelHandle {
-public:
-    explicit UniqueKernelHandle(HANDLE handle = nullptr) : handle_(handle) {}
-    UniqueKernelHandle(const UniqueKernelHandle&) = delete;
-    UniqueKernelHandle& operator=(const UniqueKernelHandle&) = delete;
-    ~UniqueKernelHandle() {
-        if (handle_) CloseHandle(handle_);
-    }
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
 
 struct Search {
     DWORD processId;
@@ -113,9 +101,9 @@ Timing TimeOneStart(const std::wstring& program) {
         std::fwprintf(stderr, L"launcher: cannot start %ls (error %lu)\n", program.c_str(), GetLastError());
         std::exit(2);
     }
-    const UniqueKernelHandle process(created.hProcess), thread(created.hThread);
+    const UniqueKernelObject process(created.hProcess), thread(created.hThread);
     IdleWatch idle{created.hProcess};
-    const UniqueKernelHandle idleThread(CreateThread(nullptr, 0, WaitForIdle, &idle, 0, nullptr));
+    const UniqueKernelObject idleThread(CreateThread(nullptr, 0, WaitForIdle, &idle, 0, nullptr));
 
     HWND window = nullptr;
     const LONGLONG deadline = start + static_cast<LONGLONG>(20000 / Milliseconds(1));

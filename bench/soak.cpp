@@ -4,6 +4,8 @@
 // Prints "sample LABEL GDI USER HANDLES PRIVATE_KB WORKINGSET_KB VIRTUAL_KB WINDOWS" lines (-1: the system gave
 // no figure),
 // then "copies N CLIPBOARD_CHANGES" and "menus N OPENED" and, when something went wrong, "error ...".
+#include "Handles.h"
+
 #include <windows.h>
 #include <commctrl.h>
 #include <psapi.h>
@@ -19,20 +21,6 @@ namespace {
     std::wprintf(L"error %ls (%lu)\n", what, GetLastError());
     std::exit(1);
 }
-
-class UniqueKernelHandle {
-public:
-    explicit UniqueKernelHandle(HANDLE handle = nullptr) : handle_(handle) {}
-    UniqueKernelHandle(const UniqueKernelHandle&) = delete;
-    UniqueKernelHandle& operator=(const UniqueKernelHandle&) = delete;
-    ~UniqueKernelHandle() {
-        if (handle_) CloseHandle(handle_);
-    }
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
 
 // Memory inside the driven process, for the list view messages that take a pointer.
 class RemoteBuffer {
@@ -227,7 +215,7 @@ int wmain(int argc, wchar_t** argv) {
     if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                         &created))
         Fail(L"cannot start Grinlet");
-    const UniqueKernelHandle process(created.hProcess), thread(created.hThread);
+    const UniqueKernelObject process(created.hProcess), thread(created.hThread);
     WaitForInputIdle(created.hProcess, 20000);
     HWND form = nullptr, list = nullptr;
     for (int i = 0; i < 400 && !(list && IsWindowVisible(form)); ++i) {

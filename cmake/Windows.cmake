@@ -1,12 +1,6 @@
 # Windows builds (cross-compiled with mingw-w64): the program and, on request, its Windows-side tests.
 enable_language(RC)
-add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
-add_compile_options(-ffunction-sections -fdata-sections)
-# A tray utility is small before it is fast: nothing in it is hot enough to pay for -O3's code size.
-set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
-# Everything static: the program imports only DLLs that ship with Windows.
-add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--gc-sections)
+include(${CMAKE_CURRENT_LIST_DIR}/WindowsFlags.cmake)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 add_subdirectory(catalogue)

@@ -45,5 +45,6 @@ using UniqueImageList = UniqueHandle<HIMAGELIST, detail::DestroyImageList>;
 using UniqueBitmap = UniqueHandle<HBITMAP, detail::DeleteBitmap>;
 using UniqueFont = UniqueHandle<HFONT, detail::DeleteFont>;
 using UniqueGlobal = UniqueHandle<HGLOBAL, detail::FreeGlobal>;
-using UniqueFile = UniqueHandle<HANDLE, CloseHandle>;
+using UniqueKernelObject = UniqueHandle<HANDLE, CloseHandle>;  // a process, thread or event
+using UniqueFile = UniqueKernelObject;
 using UniqueHook = UniqueHandle<HHOOK, UnhookWindowsHookEx>;

@@ -1,0 +1,8 @@
+# How every Windows program of ours is compiled and linked: Unicode calls, static run time (so only
+# DLLs that ship with Windows are imported), and small before fast (nothing here is hot enough to pay
+# for -O3's code size).
+add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+add_compile_options(-ffunction-sections -fdata-sections)
+set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--gc-sections)
