@@ -132,6 +132,13 @@ void TGrinletForm::CreateTrayIcon() {
     };
 }
 
+LRESULT TGrinletForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    // The session ends: Windows may end the process before the window is ever destroyed, so the
+    // placement is saved now (and again, unchanged, should shutdown still get that far).
+    if (message == WM_ENDSESSION && wParam) Guarded([&] { pomSaveIni->Click(); });
+    return TForm::WndProc(message, wParam, lParam);
+}
+
 void TGrinletForm::FormCreate(TObject*) { pomLoadIni->Click(); }
 
 void TGrinletForm::FormShow(TObject*) {

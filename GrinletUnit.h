@@ -56,6 +56,9 @@ public:
     // Shows an entry's codes in the status bar and puts its preferred code on the clipboard.
     void CopyEmoticonCode(const TListItem& Item);
 
+protected:
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
 private:
     void LoadDesignData();
     void CreatePictureSets();

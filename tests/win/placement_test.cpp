@@ -281,3 +281,22 @@ TEST_F(PlacementTest, AMinimisedWindowIsSavedWithItsRestoredRectangle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlacementTest, TheSessionEndingSavesAtOnceAndEndsTheLoop) {
+    CreateForm();
+    ShowForm();
+    Form().SetBounds(70, 80, 125, 305);
+    EXPECT_EQ(SendMessageW(Form().Handle(), WM_QUERYENDSESSION, 0, 0), TRUE);
+    EXPECT_EQ(ReadBytes(IniPath()), "<none>");  // asking is not ending
+    SendMessageW(Form().Handle(), WM_ENDSESSION, TRUE, 0);
+    // The system may end the process from here on: the file must already hold the placement.
+    EXPECT_EQ(ReadBytes(IniPath()),
+              "// Grinlet Init File  (Grinlet.ini)\r\n\r\nLeft=70\r\nTop=80\r\nWidth=125\r\nHeight=305\r\n");
+    Pump();
+    EXPECT_TRUE(app_->Terminated());
+    EXPECT_TRUE(boxes_.empty());
+}
+
+}  // namespace
