@@ -111,6 +111,7 @@ void TGrinletForm::CreatePalette() {
     LView->SetLargeImages(ImgListEmoji.get());
     LView->SetHotTrack(true);
     LView->SetAutoArrange(true);
+    LView->KeepLeftEdgeInView = true;
     LView->PopupMenu = Pop.get();
     for (const catalogue::Emoticon& entry : catalogue::Emoticons)
         LView->AddItem(WideFromAscii(entry.caption), WideFromAscii(entry.codes), entry.imageIndex);

@@ -4,6 +4,10 @@
 #include "Application.h"
 #include "ImageList.h"
 
+namespace {
+const UINT kScrollToLeftEdge = WM_APP + 0x100;  // posted to the list itself
+}
+
 TListView::TListView(TForm& parent)
     : TControl(parent, WC_LISTVIEWW, WS_TABSTOP | LVS_ICON | LVS_SINGLESEL | LVS_SHAREIMAGELISTS | LVS_EDITLABELS,
                WS_EX_CLIENTEDGE) {}
@@ -75,6 +79,8 @@ bool TListView::Notify(const NMHDR& header, LRESULT& result) {
         const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
         const bool selectionChanged =
             (change.uChanged & LVIF_STATE) && ((change.uNewState ^ change.uOldState) & LVIS_SELECTED);
+        // The list scrolls an item into view after telling of its change: return to the left edge after that.
+        if (selectionChanged && KeepLeftEdgeInView) PostMessageW(Handle(), kScrollToLeftEdge, 0, 0);
         if (selectionChanged && change.iItem >= 0 && change.iItem < static_cast<int>(items_.size()) && OnSelectItem)
             OnSelectItem(this, items_[change.iItem].get(), (change.uNewState & LVIS_SELECTED) != 0);
         return true;
@@ -87,7 +93,16 @@ bool TListView::Notify(const NMHDR& header, LRESULT& result) {
     return false;
 }
 
+void TListView::ScrollToLeftEdge() {
+    const int position = GetScrollPos(Handle(), SB_HORZ);  // pixels, in the icon views
+    if (position > 0) ListView_Scroll(Handle(), -position, 0);
+}
+
 LRESULT TListView::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kScrollToLeftEdge) {
+        ScrollToLeftEdge();
+        return 0;
+    }
     if (message == WM_KEYUP && OnKeyUp) {
         unsigned short key = static_cast<unsigned short>(wParam);
         OnKeyUp(this, key, KeyboardShiftState());

@@ -43,6 +43,10 @@ public:
     void SetReadOnly(bool readOnly);
     bool ReadOnly() const;
 
+    // After the selection moves, scroll back to the left edge: in a window narrower than its widest
+    // caption, the list would otherwise scroll sideways to show that caption whole and hide every picture.
+    bool KeepLeftEdgeInView = false;
+
     TNotifyEvent OnDblClick;
     TKeyEvent OnKeyUp;
     TLVSelectItemEvent OnSelectItem;
@@ -56,6 +60,7 @@ private:
     void SetImages(int which, TImageList* images);
     void SetStyleBit(DWORD bit, bool on);
     void SetExtendedStyleBit(DWORD bit, bool on);
+    void ScrollToLeftEdge();
 
     std::vector<std::unique_ptr<TListItem>> items_;
 };

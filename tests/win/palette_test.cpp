@@ -108,6 +108,19 @@ TEST_F(PaletteTest, EveryItemShowsItsPicture) {
     for (int i : {0, 8, 22}) EXPECT_GT(PaintedPixelsInIcon(List(), i), 40) << "item " << i;
 }
 
+TEST_F(PaletteTest, ClickingAWideCaptionKeepsThePicturesInView) {
+    RECT label{};
+    label.left = LVIR_LABEL;
+    SendMessageW(List(), LVM_GETITEMRECT, 9, reinterpret_cast<LPARAM>(&label));  // "Thumb Down", the widest
+    const LPARAM at = MAKELPARAM((label.left + label.right) / 2, (label.top + label.bottom) / 2);
+    PostMessageW(List(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageW(List(), WM_LBUTTONUP, 0, at);
+    Pump();
+    ASSERT_EQ(Form().LView->Selected(), Form().LView->Items()[9].get());
+    EXPECT_EQ(GetScrollPos(List(), SB_HORZ), 0);
+    EXPECT_GT(PaintedPixelsInIcon(List(), 9), 40);
+}
+
 TEST_F(PaletteTest, PictureSetsHoldTwentyThreePicturesOfTheirSize) {
     int width = 0, height = 0;
     EXPECT_EQ(ImageList_GetImageCount(Form().ImgList->Handle()), 23);
