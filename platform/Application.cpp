@@ -184,6 +184,11 @@ bool TApplication::HelpCommand(UINT command, ULONG_PTR data) {
     return WinHelpFunction(Handle(), HelpFile, command, data) != FALSE;
 }
 
+UniqueIcon SmallApplicationIcon() {
+    return UniqueIcon(static_cast<HICON>(LoadImageW(Application->Instance(), kApplicationIcon, IMAGE_ICON,
+                                                    GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)));
+}
+
 std::wstring ErrorBoxText(std::wstring message) {
     // Any character beyond ASCII (a Japanese one, say) sorts after "." just as its lead byte does.
     if (!message.empty() && message.back() > L'.') message += L'.';

@@ -4,6 +4,7 @@
 
 #include "Classes.h"
 #include "Exceptions.h"
+#include "Handles.h"
 
 #include <windows.h>
 
@@ -71,6 +72,11 @@ private:
 };
 
 extern TApplication* Application;
+
+// The program's icon resource: the windows' icon, the taskbar button's and the notification area's.
+inline constexpr wchar_t kApplicationIcon[] = L"MAINICON";
+// That icon in the system's small size, drawn from its own small image rather than shrunk.
+UniqueIcon SmallApplicationIcon();
 
 // The standard error box's text: the message, with a full stop added when it ends in a character
 // that sorts after "." (so messages ending in a letter or a Japanese character get one).

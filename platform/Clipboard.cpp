@@ -38,13 +38,3 @@ void TClipboard::SetAsText(std::string_view text) {
     if (!SetClipboardData(CF_TEXT, memory.get())) throw EClipboardException(L"クリップボードにデータを設定できません");
     memory.release();  // the clipboard owns it now
 }
-
-std::string TClipboard::AsText() const {
-    const OpenClipboardScope open(Application ? Application->Handle() : nullptr);
-    const HANDLE data = GetClipboardData(CF_TEXT);
-    if (!data) return {};
-    const auto* bytes = static_cast<const char*>(GlobalLock(data));
-    std::string text(bytes ? bytes : "");
-    GlobalUnlock(data);
-    return text;
-}

@@ -9,7 +9,6 @@ public:
     // Replaces the clipboard's whole content with one CF_TEXT item (the text and its terminating
     // NUL), the application's window as owner. Throws when the clipboard cannot be opened.
     void SetAsText(std::string_view text);
-    std::string AsText() const;
 };
 
 TClipboard& Clipboard();

@@ -12,19 +12,16 @@ namespace {
 
 void RegisterFormClass(const wchar_t* name, WNDPROC procedure) {
     const HINSTANCE instance = Application->Instance();
-    WNDCLASSEXW existing{};
-    existing.cbSize = sizeof(existing);
-    if (GetClassInfoExW(instance, name, &existing)) return;
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.style = CS_DBLCLKS;
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconW(instance, L"MAINICON");
+    windowClass.hIcon = LoadIconW(instance, kApplicationIcon);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = name;
-    if (!RegisterClassExW(&windowClass)) throw EOutOfResources(L"Error creating window class");
+    RegisterWindowClassOnce(windowClass);
 }
 
 // Where a window sits on screen when it is minimised: its placement is kept in work-area coordinates.
@@ -50,8 +47,7 @@ TForm::TForm(TComponent*, const wchar_t* windowClass) {
         CreateWindowExW(0, windowClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, Application->Instance(), this);
     if (!window) throw EOutOfResources(L"Error creating window");
-    smallIcon_.reset(static_cast<HICON>(LoadImageW(Application->Instance(), L"MAINICON", IMAGE_ICON,
-                                                  GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)));
+    smallIcon_ = SmallApplicationIcon();
     if (smallIcon_) SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
 }
 

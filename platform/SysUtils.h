@@ -16,6 +16,3 @@ std::wstring PathBesideProgram(std::wstring_view fileName);
 // Conversions between the program's UTF-16 texts and the system's ANSI code page.
 std::string AnsiFromWide(std::wstring_view text);
 std::wstring WideFromAnsi(std::string_view text);
-
-// The system's message for a Win32 error code, for errors that have no text of the program's own.
-std::wstring SystemErrorMessage(unsigned long code);

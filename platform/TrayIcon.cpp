@@ -20,16 +20,12 @@ constexpr wchar_t kWindowClass[] = L"TTrayIconWindow";
 constexpr UINT kIconId = 1;
 
 void RegisterTrayWindowClass(WNDPROC procedure) {
-    const HINSTANCE instance = Application->Instance();
-    WNDCLASSEXW existing{};
-    existing.cbSize = sizeof(existing);
-    if (GetClassInfoExW(instance, kWindowClass, &existing)) return;
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
+    windowClass.hInstance = Application->Instance();
     windowClass.lpszClassName = kWindowClass;
-    if (!RegisterClassExW(&windowClass)) throw EOutOfResources(L"Error creating window class");
+    RegisterWindowClassOnce(windowClass);
 }
 
 POINT CursorPosition() {
@@ -78,8 +74,7 @@ TTrayIcon::TTrayIcon() {
     handle_ = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, Application->Instance(),
                               this);
     if (!handle_) throw EOutOfResources(L"Error creating window");
-    icon_.reset(static_cast<HICON>(LoadImageW(Application->Instance(), L"MAINICON", IMAGE_ICON,
-                                              GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)));
+    icon_ = SmallApplicationIcon();
     taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
     // While the icon is there, a minimised application leaves only the icon: no window, no taskbar button.
     Application->OnMinimize = [this](TObject*) {

@@ -1,6 +1,9 @@
 // Ties a window to the object that owns it: the object's address, passed as CreateWindowEx's last
-// argument, is kept in the window from WM_NCCREATE until WM_NCDESTROY.
+// argument, is kept in the window from WM_NCCREATE until WM_NCDESTROY. Also registers the window
+// classes of such windows.
 #pragma once
+
+#include "Exceptions.h"
 
 #include <windows.h>
 
@@ -15,4 +18,12 @@ Owner* WindowOwner(HWND window, UINT message, LPARAM lParam) {
     auto* owner = reinterpret_cast<Owner*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (message == WM_NCDESTROY) SetWindowLongPtrW(window, GWLP_USERDATA, 0);
     return owner;
+}
+
+// Registers a window class unless the program already has; the system's refusal is an error.
+inline void RegisterWindowClassOnce(const WNDCLASSEXW& windowClass) {
+    WNDCLASSEXW existing{};
+    existing.cbSize = sizeof(existing);
+    if (GetClassInfoExW(windowClass.hInstance, windowClass.lpszClassName, &existing)) return;
+    if (!RegisterClassExW(&windowClass)) throw EOutOfResources(L"Error creating window class");
 }
