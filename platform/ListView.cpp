@@ -98,12 +98,33 @@ void TListView::ScrollToLeftEdge() {
     if (position > 0) ListView_Scroll(Handle(), -position, 0);
 }
 
+bool TListView::TrackKey(UINT message, WPARAM key, LPARAM keyData) {
+    const size_t code = key & 0xFF;
+    switch (message) {
+    case WM_KEYDOWN:
+        // Only a fresh press counts: the repeats of a key first pressed in another window arrive here
+        // once that window has gone, but that press was not this list's.
+        if (!(keyData & (1 << 30))) keysPressedHere_.set(code);
+        return false;
+    case WM_KEYUP: {
+        const bool pressedHere = keysPressedHere_.test(code);
+        keysPressedHere_.reset(code);
+        return pressedHere;
+    }
+    case WM_KILLFOCUS:
+        keysPressedHere_.reset();
+        return false;
+    }
+    return false;
+}
+
 LRESULT TListView::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kScrollToLeftEdge) {
         ScrollToLeftEdge();
         return 0;
     }
-    if (message == WM_KEYUP && OnKeyUp) {
+    const bool releasedKeyWentDownHere = TrackKey(message, wParam, lParam);
+    if (message == WM_KEYUP && releasedKeyWentDownHere && OnKeyUp) {
         unsigned short key = static_cast<unsigned short>(wParam);
         OnKeyUp(this, key, KeyboardShiftState());
         if (key == 0) return 0;

@@ -4,6 +4,7 @@
 
 #include "Control.h"
 
+#include <bitset>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,8 @@ public:
     bool KeepLeftEdgeInView = false;
 
     TNotifyEvent OnDblClick;
+    // Raised only for a key whose press this list received too: a press that another window took
+    // (the Enter that closed a message box, say) releases no key here.
     TKeyEvent OnKeyUp;
     TLVSelectItemEvent OnSelectItem;
 
@@ -61,6 +64,9 @@ private:
     void SetStyleBit(DWORD bit, bool on);
     void SetExtendedStyleBit(DWORD bit, bool on);
     void ScrollToLeftEdge();
+    // Notes the keys pressed here; for a release, tells whether its press came here too.
+    bool TrackKey(UINT message, WPARAM key, LPARAM keyData);
 
     std::vector<std::unique_ptr<TListItem>> items_;
+    std::bitset<256> keysPressedHere_;  // by virtual-key code, until released or the focus leaves
 };

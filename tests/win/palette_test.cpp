@@ -32,17 +32,25 @@ protected:
         SendMessageW(Form().Handle(), WM_NOTIFY, activate.hdr.idFrom, reinterpret_cast<LPARAM>(&activate));
     }
 
-    // A key released in the list, as the keyboard delivers it (the message goes through the loop).
+    // Keys pressed and released in the list, as the keyboard delivers them (through the message loop).
     void ReleaseKey(WPARAM key, bool extended = false) {
-        const UINT scan = MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC);
-        PostMessageW(List(), WM_KEYUP, key, 1 | (scan << 16) | (extended ? 1u << 24 : 0) | 0xC0000000u);
+        PostMessageW(List(), WM_KEYUP, key, KeyData(key, extended) | 0xC0000000u);
         Pump();
     }
 
-    void PressKey(WPARAM key) {
-        const UINT scan = MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC);
-        PostMessageW(List(), WM_KEYDOWN, key, 1 | (scan << 16));
+    void PressKey(WPARAM key, bool extended = false, bool repeat = false) {
+        PostMessageW(List(), WM_KEYDOWN, key, KeyData(key, extended) | (repeat ? 1u << 30 : 0));
         Pump();
+    }
+
+    void PressAndRelease(WPARAM key, bool extended = false) {
+        PressKey(key, extended);
+        ReleaseKey(key, extended);
+    }
+
+    static LPARAM KeyData(WPARAM key, bool extended) {
+        const UINT scan = MapVirtualKeyW(static_cast<UINT>(key), MAPVK_VK_TO_VSC);
+        return 1 | (scan << 16) | (extended ? 1u << 24 : 0);
     }
 };
 
@@ -169,32 +177,72 @@ TEST_F(PaletteTest, ClipboardHoldsOnlyTheTextAsAnsi) {
     CloseClipboard();
 }
 
-TEST_F(PaletteTest, EnterReleasedCopiesWhateverModifierIsHeld) {
+TEST_F(PaletteTest, EnterPressedAndReleasedCopiesWhateverModifierIsHeld) {
     Select(4);
-    ReleaseKey(VK_RETURN);
+    PressAndRelease(VK_RETURN);
     EXPECT_EQ(ClipboardText(), ";-) ");
     EXPECT_EQ(Status(), L";-)  ;)");
 
     Select(20);
-    ReleaseKey(VK_RETURN, /*extended: the keypad's Enter*/ true);
+    PressAndRelease(VK_RETURN, /*extended: the keypad's Enter*/ true);
     EXPECT_EQ(ClipboardText(), "(B) ");
 
-    Select(10);
-    BYTE keys[256] = {};
-    GetKeyboardState(keys);
-    keys[VK_SHIFT] = keys[VK_CONTROL] = 0x80;
-    SetKeyboardState(keys);
+    for (BYTE modifier : {VK_SHIFT, VK_CONTROL}) {
+        SetClipboardTextDirectly("before");
+        Select(10);
+        BYTE keys[256] = {};
+        GetKeyboardState(keys);
+        keys[modifier] = 0x80;
+        SetKeyboardState(keys);
+        PressAndRelease(VK_RETURN);
+        keys[modifier] = 0;
+        SetKeyboardState(keys);
+        EXPECT_EQ(ClipboardText(), "(L) ") << "modifier " << int{modifier};
+    }
+}
+
+// The Enter that closes a message box goes down in the box and comes up in the palette.
+TEST_F(PaletteTest, EnterReleasedWithoutItsPressInTheListCopiesNothing) {
+    Select(1);
+    Form().StsBar->SetSimpleText(L"kept");
     ReleaseKey(VK_RETURN);
-    keys[VK_SHIFT] = keys[VK_CONTROL] = 0;
-    SetKeyboardState(keys);
-    EXPECT_EQ(ClipboardText(), "(L) ");
+    ReleaseKey(VK_RETURN, /*extended*/ true);
+    EXPECT_EQ(ClipboardText(), "before");
+    EXPECT_EQ(Status(), L"kept");
+
+    // Held down in the box until it repeats: the repeats that reach the list are not its press.
+    PressKey(VK_RETURN, false, /*repeat*/ true);
+    ReleaseKey(VK_RETURN);
+    EXPECT_EQ(ClipboardText(), "before");
+
+    // Pressed in the list, but the focus left before the release: that press went elsewhere.
+    PressKey(VK_RETURN);
+    SendMessageW(List(), WM_KILLFOCUS, 0, 0);
+    ReleaseKey(VK_RETURN);
+    EXPECT_EQ(ClipboardText(), "before");
+    EXPECT_EQ(Status(), L"kept");
+}
+
+TEST_F(PaletteTest, EnterHeldUntilItRepeatsCopiesOnceOnItsRelease) {
+    Select(7);
+    PressKey(VK_RETURN);
+    PressKey(VK_RETURN, false, /*repeat*/ true);
+    PressKey(VK_RETURN, false, /*repeat*/ true);
+    EXPECT_EQ(ClipboardText(), "before");
+    ReleaseKey(VK_RETURN);
+    EXPECT_EQ(ClipboardText(), ":-| ");
+
+    // The press was used up by its release: a second release on its own copies nothing.
+    SetClipboardTextDirectly("before");
+    ReleaseKey(VK_RETURN);
+    EXPECT_EQ(ClipboardText(), "before");
 }
 
 TEST_F(PaletteTest, OtherKeysAndEnterNotYetReleasedCopyNothing) {
     Select(6);
     PressKey(VK_RETURN);
-    ReleaseKey(VK_SPACE);
-    ReleaseKey('C');
+    PressAndRelease(VK_SPACE);
+    PressAndRelease('C');
     EXPECT_EQ(ClipboardText(), "before");
     EXPECT_EQ(Status(), L"");
 }
@@ -206,7 +254,7 @@ TEST_F(PaletteTest, NothingSelectedCopiesNothingAndKeepsTheStatus) {
     SetClipboardTextDirectly("before");
     Form().StsBar->SetSimpleText(L"kept");
     DoubleClick();
-    ReleaseKey(VK_RETURN);
+    PressAndRelease(VK_RETURN);
     EXPECT_EQ(ClipboardText(), "before");
     EXPECT_EQ(Status(), L"kept");
 }
