@@ -92,6 +92,7 @@ protected:
 
 TEST_F(CommittedHelp, HasItsTitleAndTheShiftJisCharacterSet) {
     EXPECT_EQ(hlp::Utf8(help.title), "Grinlet ヘルプ");
+    EXPECT_EQ(hlp::Utf8(help.mainCaption), "Grinlet ヘルプ");
     EXPECT_EQ(help.charset, 128);
 }
 
@@ -229,6 +230,8 @@ const BadSource BadSources[] = {
     {"an unknown list", "@title T\n@topic a A\n@list smileys\n", 3, "no list is called \"smileys\""},
     {"no title", "@topic a A\ntext\n", 2, "the source has no @title"},
     {"two titles", "@title T\n@title U\n", 2, "a second @title (the first is on line 1)"},
+    {"a title too long for a caption", "@title 長い長い長い長い長い長い長い長い長い長い長い長い長い\n@topic a A\ntext\n", 1,
+     "the title is longer than a window caption's 50 bytes"},
     {"no topic", "@title T\n", 1, "the source has no @topic"},
     {"bytes that are not UTF-8", "@title T\n@topic a A\nbad \x93\xfa\n", 3, "the line is not valid UTF-8"},
     {"a tab", "@title T\n@topic a A\ncell\tcell\n", 3, "the line holds a control character"},

@@ -277,6 +277,14 @@ HelpFile Read(const Bytes& file) {
         Cursor record(system, s.At(), s.At() + size);
         if (type == 1) help.title = record.Zstring();
         if (type == 3) help.contents = record.Dword();
+        if (type == 6) {
+            if (size != 90) throw BadFile("a window description of the wrong size");
+            const unsigned given = record.Word();
+            record.Skip(10);
+            const std::string name = record.Take(9).c_str();
+            const std::string caption = record.Take(51).c_str();
+            if (name == "main" && (given & 0x0004)) help.mainCaption = caption;
+        }
         if (type == 11) help.charset = static_cast<int>(record.Word());
         s.Skip(size);
     }

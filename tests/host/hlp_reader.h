@@ -35,6 +35,7 @@ struct Page {
 struct HelpFile {
     std::map<std::string, Bytes> files;  // internal files by name, without their headers
     std::string title;
+    std::string mainCaption;  // from the description of the window called "main"
     int charset = -1;
     std::uint32_t contents = 0xFFFFFFFF;
     std::map<std::int32_t, std::uint32_t> contexts;  // context hash: topic place

@@ -5,6 +5,7 @@
 //   helptext.exe where TEXT   prints the screen point "X Y" in the middle of the first line of
 //                             TEXT in the topic text, for a click
 //   helptext.exe close        asks the viewer's window to close
+//   helptext.exe boxes        prints the title of each open dialog box (such as an error message)
 // Exit code 1 when no help viewer window is open (or TEXT is not shown).
 #include <windows.h>
 
@@ -74,15 +75,27 @@ int CharacterIndex(const std::wstring& shown, std::size_t at) {
     return index;
 }
 
+BOOL CALLBACK PrintDialogTitle(HWND window, LPARAM) {
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    if (IsWindowVisible(window) && std::wstring(name) == L"#32770") Print(TextOf(window) + L"\n");
+    return TRUE;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     const std::wstring command = argc > 1 ? argv[1] : L"";
-    if (!(command == L"text" && argc == 2) && !(command == L"where" && argc == 3) && !(command == L"close" && argc == 2)) {
-        std::fputs("usage: helptext.exe text | where TEXT | close\n", stderr);
+    if (!(command == L"text" && argc == 2) && !(command == L"where" && argc == 3) && !(command == L"close" && argc == 2) &&
+        !(command == L"boxes" && argc == 2)) {
+        std::fputs("usage: helptext.exe text | where TEXT | close | boxes\n", stderr);
         return 2;
     }
     _setmode(_fileno(stdout), _O_BINARY);
+    if (command == L"boxes") {
+        EnumWindows(PrintDialogTitle, 0);
+        return 0;
+    }
     Viewer viewer;
     EnumWindows(FindViewer, reinterpret_cast<LPARAM>(&viewer));
     if (!viewer.window) return 1;

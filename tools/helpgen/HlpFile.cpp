@@ -319,6 +319,26 @@ Bytes SystemRecord(unsigned type, const Bytes& data) {
     return record;
 }
 
+// The main window's description, for its caption: without one, a viewer that is already open
+// keeps the caption it had before it opened this file.
+Bytes MainWindow(const HelpDocument& document) {
+    constexpr std::size_t TypeSize = 10, NameSize = 9, CaptionSize = 51;
+    if (document.title.size() >= CaptionSize)
+        throw SourceError(document.titleLine, "the title is longer than a window caption's 50 bytes");
+    const auto field = [](std::string_view text, std::size_t size) {
+        Bytes bytes(size, 0);
+        std::copy(text.begin(), text.end(), bytes.begin());
+        return bytes;
+    };
+    Bytes window;
+    put16(window, 0x0001 | 0x0002 | 0x0004);  // type, name and caption are given; the rest is the viewer's
+    putBytes(window, field("primary", TypeSize));
+    putBytes(window, field("main", NameSize));
+    putBytes(window, field(document.title, CaptionSize));
+    window.resize(window.size() + 5 * 2 + 2 * 4, 0);  // position, size, show state, two colours
+    return window;
+}
+
 Bytes SystemFile(const HelpDocument& document, std::uint32_t contentsPlace, unsigned charset) {
     Bytes system;
     put16(system, 0x036C);  // magic
@@ -333,6 +353,7 @@ Bytes SystemFile(const HelpDocument& document, std::uint32_t contentsPlace, unsi
     Bytes contents;
     put32(contents, contentsPlace);
     putBytes(system, SystemRecord(3, contents));
+    putBytes(system, SystemRecord(6, MainWindow(document)));
     Bytes characterSet;
     put16(characterSet, charset);
     putBytes(system, SystemRecord(11, characterSet));

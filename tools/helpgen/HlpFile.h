@@ -1,6 +1,6 @@
 // The Windows Help 3.1 file format (.hlp), written from a help document whose texts are already
 // in the file's code page: the file header, the internal directory (a B+ tree), |SYSTEM (title,
-// contents topic, character set), |FONT, |CONTEXT (context hashes to topics) and |TOPIC
+// contents topic, main window caption, character set), |FONT, |CONTEXT (context hashes to topics) and |TOPIC
 // (uncompressed 4 KB topic blocks of topic headers and paragraphs).
 #pragma once
 
