@@ -2,6 +2,7 @@
 // help viewer finds in it what the source says, and a bad source is refused with its line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -198,6 +199,40 @@ TEST(HelpMarkup, TopicsSpreadOverSeveralBlocksKeepTheirPlaces) {
         EXPECT_EQ(hlp::Utf8(help.pages[j].title), "Topic " + std::to_string(j));
         EXPECT_NE(TextOf(help.pages[j]).find(std::string(100, 'a' + j) + " あいうえお\n"), std::string::npos);
     }
+}
+
+// Every double-byte character of code page 932 (as iconv decodes it) reaches the file as the
+// bytes that decode to it again.
+TEST(HelpMarkup, EveryDoubleByteCharacterOfCodePage932IsWrittenAsItself) {
+    std::vector<std::string> characters;
+    for (unsigned lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead >= 0xA0 && lead < 0xE0) continue;
+        for (unsigned trail = 0x40; trail <= 0xFC; ++trail) {
+            if (trail == 0x7F) continue;
+            try {
+                const std::string c = hlp::Utf8(std::string{static_cast<char>(lead), static_cast<char>(trail)});
+                if (!c.empty() && static_cast<unsigned char>(c[0]) >= 0x80) characters.push_back(c);
+            } catch (const hlp::BadFile&) {  // not a code
+            }
+        }
+    }
+    ASSERT_GT(characters.size(), 7000u);
+    std::string source = "@title All\n@topic all All\n", expected = "*All*\n";
+    for (std::size_t i = 0; i < characters.size(); i += 100) {
+        std::string line;
+        for (std::size_t j = i; j < std::min(i + 100, characters.size()); ++j) line += characters[j];
+        if (line.find('\\') != std::string::npos || line.find('*') != std::string::npos) FAIL() << "markup in " << line;
+        source += line + "\n";
+        expected += line + "\n";
+    }
+    Folder folder("grinlet-helpgen-cp932");
+    WriteText(folder.path() / "all.help", source);
+    const HelpgenRun run = Helpgen(folder.path() / "all.help", folder.path() / "all.hlp");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const hlp::HelpFile help = hlp::Read(ReadBytes(folder.path() / "all.hlp"));
+    std::string text;
+    for (const hlp::Page& page : help.pages) text += TextOf(page);
+    EXPECT_TRUE(text == expected) << "a character came back as another";
 }
 
 struct BadSource {

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <stdexcept>
 
 namespace helpgen {
 
@@ -33,12 +34,11 @@ Bytes InternalFile(const Bytes& content) {
 }
 
 // A B+ tree small enough for one leaf page, which is then also its root. `entries` are already
-// in key order.
-Bytes OneLeafBTree(std::string_view structure, unsigned flags, unsigned pageSize, const std::vector<Bytes>& entries,
-                   std::string_view what) {
+// in key order and fit (callers check).
+Bytes OneLeafBTree(std::string_view structure, unsigned flags, unsigned pageSize, const std::vector<Bytes>& entries) {
     Bytes page;
     for (const Bytes& entry : entries) putBytes(page, entry);
-    if (page.size() + 8 > pageSize) throw SourceError(0, "too many entries for the " + std::string(what));
+    if (page.size() + 8 > pageSize) throw std::logic_error("B+ tree entries do not fit one page");
     Bytes tree;
     put16(tree, 0x293B);  // B+ tree magic
     put16(tree, flags);
@@ -369,6 +369,10 @@ Bytes ContextFile(const HelpDocument& document, const std::vector<std::uint32_t>
                               "the context names \"" + document.topics[other->second].context + "\" and \"" +
                                   document.topics[t].context + "\" look the same to the help viewer");
     }
+    constexpr unsigned PageSize = 0x0800, EntrySize = 8;
+    if (8 + EntrySize * byHash.size() > PageSize)
+        throw SourceError(document.topics.back().line, "more topics than this writer puts in one context page (" +
+                                                           std::to_string((PageSize - 8) / EntrySize) + ")");
     std::vector<Bytes> entries;
     for (const auto& [hash, topic] : byHash) {  // in the order of the signed hash
         Bytes entry;
@@ -376,7 +380,7 @@ Bytes ContextFile(const HelpDocument& document, const std::vector<std::uint32_t>
         put32(entry, topicPlaces[topic]);
         entries.push_back(entry);
     }
-    return OneLeafBTree("L4", 0x0002, 0x0800, entries, "context names");
+    return OneLeafBTree("L4", 0x0002, PageSize, entries);
 }
 
 }  // namespace
@@ -417,7 +421,7 @@ Bytes WriteHlpFile(const HelpDocument& document, unsigned charset) {
         putBytes(body, InternalFile(content));
     }
     const std::uint32_t directoryStart = static_cast<std::uint32_t>(HeaderSize + body.size());
-    putBytes(body, InternalFile(OneLeafBTree("z4", 0x0402, 0x0400, directory, "internal directory")));
+    putBytes(body, InternalFile(OneLeafBTree("z4", 0x0402, 0x0400, directory)));
 
     Bytes file;
     put32(file, 0x00035F3F);  // magic
