@@ -15,7 +15,7 @@ RUN_PREFIX="$ROOT/build/wine-run"
 TEST_PREFIX="$ROOT/build/wine-test"
 
 PACKAGES=(cmake ninja-build g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest libgtest-dev
-          wine wine64 xvfb xdotool xclip x11-utils imagemagick fonts-ipafont-gothic icewm)
+          wine wine64 xvfb xdotool xclip x11-utils imagemagick fonts-ipafont-gothic icewm locales)
 
 install_packages() {
   local missing=()
@@ -40,6 +40,19 @@ build_all() {
   configure_and_build build/host
   configure_and_build build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DGRINLET_WINEPREFIX="$TEST_PREFIX"
   configure_and_build build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DGRINLET_TESTS=OFF
+}
+
+# Wine takes its locale, and with it the ANSI code page (932), from the C library: without a
+# compiled ja_JP.UTF-8 it falls back to English and code page 1252, and ANSI programs such as the
+# help viewer then show Shift-JIS titles as mojibake. Compile it into the build tree when the
+# system has none.
+prepare_japanese_locale() {
+  locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8' && return 0
+  if [ ! -f build/locale/ja_JP.UTF-8/LC_CTYPE ]; then
+    mkdir -p build/locale
+    localedef -i ja_JP -f UTF-8 build/locale/ja_JP.UTF-8 || { echo "could not compile the ja_JP.UTF-8 locale" >&2; return 1; }
+  fi
+  export LOCPATH="$ROOT/build/locale"
 }
 
 # Starts a private X display in the background; sets DISPLAY and XVFB_PID.
@@ -75,6 +88,7 @@ prepare_wine_prefix() {
 run_program() {
   local exe=build/win64/Grinlet.exe
   export WINEPREFIX="$RUN_PREFIX"
+  prepare_japanese_locale
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
     prepare_wine_prefix
     exec wine "$exe"
@@ -106,6 +120,7 @@ run_program() {
 
 run_tests() {
   export WINEPREFIX="$TEST_PREFIX"
+  prepare_japanese_locale
   start_xvfb
   trap 'wineserver -k 2>/dev/null || true; kill $XVFB_PID 2>/dev/null || true' EXIT
   prepare_wine_prefix test

@@ -16,6 +16,10 @@ add_executable(Grinlet WIN32 Grinlet.cpp ${GRINLET_RESOURCES})
 target_link_libraries(Grinlet PRIVATE grinlet_form)
 target_link_options(Grinlet PRIVATE -mwindows -municode $<$<CONFIG:Release,MinSizeRel>:-s>)
 
+# The usage help sits beside the program. It is the committed output of tools/helpgen (a host
+# tool), so a build on Windows needs nothing but the file; a changed file is copied again.
+configure_file(${CMAKE_SOURCE_DIR}/help/Grinlet.hlp ${CMAKE_BINARY_DIR}/Grinlet.hlp COPYONLY)
+
 if(GRINLET_TESTS AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/wine-run)
   add_subdirectory(tests/win)

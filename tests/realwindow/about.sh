@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The about box opened from the main menu with the keyboard, read back and closed with Enter;
-# then F1 in the palette, which asks the help viewer for the help file beside the program.
+# The about box opened from the main menu with the keyboard, read back and closed with Enter.
+# (F1 and the usage help: help.sh.)
 source "$(dirname "$0")/lib.sh"
 
 # A small Windows helper that reads an open message box's owner and texts.
@@ -35,21 +35,6 @@ check_eq "Enter closes the about box, leaving only the main window" 1 \
 rw_focus
 rw_keys Down Down Return
 check_eq "the palette carries on: Enter copies \"Smile D\"" ":-D " "$(rw_clipboard)"
-
-# No help file is shipped: the help viewer itself says it cannot find the one beside the program.
-rw_keys F1
-texts=$(wait_box ERROR) || fail "F1 did not reach the help viewer"
-case "$texts" in
-  *"$(winepath -w "$RW_DIR/Grinlet.hlp")"*) echo "ok: F1 asks the help viewer for Grinlet.hlp beside the program" ;;
-  *) fail "the help viewer was not asked for the file beside the program: $texts" ;;
-esac
-rw_keys n            # the viewer's "find it yourself?": no
-box_texts ERROR >/dev/null && fail "the help viewer's question did not close"
-
-# The viewer is another program: as a user would, click the palette's caption to bring it back.
-eval "$(xdotool getwindowgeometry --shell "$RW_WINDOW")"
-xdotool mousemove $((X + 40)) $((Y + 8)) click 1
-sleep 0.4
 
 rw_quit_from_menu
 check_eq "quitting from the main menu ends the program with exit code 0" 0 "$(rw_wait_exit)"

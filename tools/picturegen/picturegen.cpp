@@ -19,15 +19,18 @@
 #include <string_view>
 #include <vector>
 
+#include "Bmp.h"
+#include "Catalogue.h"
+#include "Ico.h"
+#include "Image.h"
+#include "Png.h"
+
 namespace {
 
-// ---------------------------------------------------------------------------------------------
-// Colours and images
+using namespace picturegen;
 
-struct Rgb {
-    std::uint8_t r = 0, g = 0, b = 0;
-    bool operator==(const Rgb&) const = default;
-};
+// ---------------------------------------------------------------------------------------------
+// Colours
 
 Rgb mix(Rgb a, Rgb b, double t) {
     const auto channel = [t](int from, int to) {
@@ -36,16 +39,6 @@ Rgb mix(Rgb a, Rgb b, double t) {
     return {channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b)};
 }
 
-struct Image {
-    int width = 0, height = 0;
-    std::vector<Rgb> pixels;
-    std::vector<std::uint8_t> clear;  // 1 where the pixel is transparent
-
-    Image(int w, int h, Rgb background) : width(w), height(h), pixels(w * h, background), clear(w * h, 0) {}
-    Rgb& at(int x, int y) { return pixels[y * width + x]; }
-    Rgb at(int x, int y) const { return pixels[y * width + x]; }
-    bool transparent(int x, int y) const { return clear[y * width + x] != 0; }
-};
 
 constexpr Rgb White{255, 255, 255};
 constexpr Rgb Black{0, 0, 0};
@@ -718,16 +711,11 @@ void coctail(Scene& s) {
 using Painter = void (*)(Scene&);
 
 // In catalogue order: picture n belongs to emoticon n.
-constexpr std::array<Painter, 23> Pictures = {
+constexpr std::array<Painter, catalogue::Count> Pictures = {
     smile, smileD, smileO, smileP, wink,    sad,       crocked, disgust, thumbUp, thumbDown, love,   unLove,
     lips,  gift,   rose,   email,  messenger, female, male,    photo,   beer,    coctail,   vampire,
 };
 
-constexpr std::array<std::string_view, 23> Captions = {
-    "Smile", "Smile D", "Smile O", "Smile P", "Wink", "Sad", "Crocked", "Disgust", "Thumb Up", "Thumb Down",
-    "Love", "UnLove", "Lips", "Gift", "Rose", "e-mail", "Messenger", "Female", "Male", "Photo", "Beer",
-    "Coctail", "Vampire",
-};
 
 Image paintPicture(int index, bool small) {
     Scene s;
@@ -738,21 +726,6 @@ Image paintPicture(int index, bool small) {
 
 // ---------------------------------------------------------------------------------------------
 // The icon: the big grin, crisp, in the 16 standard colours.
-
-constexpr std::array<Rgb, 16> Vga = {{{0, 0, 0},       {128, 0, 0},     {0, 128, 0},   {128, 128, 0},
-                                      {0, 0, 128},     {128, 0, 128},   {0, 128, 128}, {192, 192, 192},
-                                      {128, 128, 128}, {255, 0, 0},     {0, 255, 0},   {255, 255, 0},
-                                      {0, 0, 255},     {255, 0, 255},   {0, 255, 255}, {255, 255, 255}}};
-
-int nearestVga(Rgb c) {
-    int best = 0, bestDistance = 1 << 30;
-    for (int i = 0; i < 16; ++i) {
-        const int dr = c.r - Vga[i].r, dg = c.g - Vga[i].g, db = c.b - Vga[i].b;
-        if (dr * dr + dg * dg + db * db < bestDistance) best = i, bestDistance = dr * dr + dg * dg + db * db;
-    }
-    return best;
-}
-
 Image paintIcon(int size) {
     Scene s;
     s.small = size <= 16;
@@ -761,249 +734,6 @@ Image paintIcon(int size) {
     Image image = paintCrisp(s, size);
     for (Rgb& c : image.pixels) c = Vga[nearestVga(c)];
     return image;
-}
-
-// ---------------------------------------------------------------------------------------------
-// File formats
-
-using Bytes = std::vector<std::uint8_t>;
-
-void put16(Bytes& out, unsigned v) {
-    out.push_back(v & 0xff);
-    out.push_back((v >> 8) & 0xff);
-}
-void put32(Bytes& out, std::uint32_t v) {
-    put16(out, v & 0xffff);
-    put16(out, v >> 16);
-}
-void put32be(Bytes& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back((v >> shift) & 0xff);
-}
-
-int rowBytes(int width, int bitsPerPixel) { return (width * bitsPerPixel + 31) / 32 * 4; }
-
-void putInfoHeader(Bytes& out, int width, int height, int bitsPerPixel, std::uint32_t imageSize, int colours) {
-    constexpr std::uint32_t PixelsPerMetre = 2835;  // 72 dpi
-    put32(out, 40);
-    put32(out, width);
-    put32(out, height);
-    put16(out, 1);
-    put16(out, bitsPerPixel);
-    put32(out, 0);
-    put32(out, imageSize);
-    put32(out, PixelsPerMetre);
-    put32(out, PixelsPerMetre);
-    put32(out, colours);
-    put32(out, 0);
-}
-
-// Rows bottom-up, each padded to four bytes; `bits(x, y)` gives the pixel value.
-template <typename Bits>
-void putRows(Bytes& out, int width, int height, int bitsPerPixel, Bits bits) {
-    for (int y = height - 1; y >= 0; --y) {
-        Bytes row(rowBytes(width, bitsPerPixel), 0);
-        for (int x = 0; x < width; ++x) {
-            const int bit = x * bitsPerPixel;
-            row[bit / 8] |= bits(x, y) << (8 - bitsPerPixel - bit % 8);
-        }
-        out.insert(out.end(), row.begin(), row.end());
-    }
-}
-
-Bytes bmpFile(const Bytes& info, const Bytes& pixels) {
-    Bytes out{'B', 'M'};
-    const std::uint32_t offset = 14 + static_cast<std::uint32_t>(info.size());
-    put32(out, offset + static_cast<std::uint32_t>(pixels.size()));
-    put32(out, 0);
-    put32(out, offset);
-    out.insert(out.end(), info.begin(), info.end());
-    out.insert(out.end(), pixels.begin(), pixels.end());
-    return out;
-}
-
-Bytes bmp24(const Image& image) {
-    Bytes pixels;
-    for (int y = image.height - 1; y >= 0; --y) {
-        for (int x = 0; x < image.width; ++x) {
-            const Rgb c = image.at(x, y);
-            pixels.insert(pixels.end(), {c.b, c.g, c.r});
-        }
-        pixels.resize(pixels.size() + rowBytes(image.width, 24) - image.width * 3, 0);
-    }
-    Bytes info;
-    putInfoHeader(info, image.width, image.height, 24, static_cast<std::uint32_t>(pixels.size()), 0);
-    return bmpFile(info, pixels);
-}
-
-// 1 bit a pixel: colour 0 black, colour 1 white; a set bit marks a transparent pixel.
-Bytes bmpMask(const Image& image) {
-    Bytes pixels;
-    putRows(pixels, image.width, image.height, 1, [&](int x, int y) { return image.transparent(x, y) ? 1 : 0; });
-    Bytes info;
-    putInfoHeader(info, image.width, image.height, 1, static_cast<std::uint32_t>(pixels.size()), 2);
-    put32(info, 0x000000);
-    put32(info, 0xffffff);
-    return bmpFile(info, pixels);
-}
-
-Bytes iconImage(const Image& image) {
-    Bytes colours, mask;
-    putRows(colours, image.width, image.height, 4,
-            [&](int x, int y) { return image.transparent(x, y) ? 0 : nearestVga(image.at(x, y)); });
-    putRows(mask, image.width, image.height, 1, [&](int x, int y) { return image.transparent(x, y) ? 1 : 0; });
-    Bytes out;
-    putInfoHeader(out, image.width, image.height * 2, 4, static_cast<std::uint32_t>(colours.size() + mask.size()),
-                  16);
-    for (Rgb c : Vga) out.insert(out.end(), {c.b, c.g, c.r, 0});
-    out.insert(out.end(), colours.begin(), colours.end());
-    out.insert(out.end(), mask.begin(), mask.end());
-    return out;
-}
-
-Bytes icoFile(const std::vector<Image>& images) {
-    Bytes out;
-    put16(out, 0);
-    put16(out, 1);
-    put16(out, static_cast<unsigned>(images.size()));
-    std::vector<Bytes> bodies;
-    for (const Image& image : images) bodies.push_back(iconImage(image));
-    std::uint32_t offset = 6 + 16 * static_cast<std::uint32_t>(images.size());
-    for (std::size_t i = 0; i < images.size(); ++i) {
-        out.insert(out.end(), {static_cast<std::uint8_t>(images[i].width), static_cast<std::uint8_t>(images[i].height),
-                               16, 0});
-        put16(out, 1);
-        put16(out, 4);
-        put32(out, static_cast<std::uint32_t>(bodies[i].size()));
-        put32(out, offset);
-        offset += static_cast<std::uint32_t>(bodies[i].size());
-    }
-    for (const Bytes& body : bodies) out.insert(out.end(), body.begin(), body.end());
-    return out;
-}
-
-// PNG: rows filtered with "Sub", then deflated with fixed Huffman codes and runs of repeated bytes,
-// which is all a sheet of flat colour needs.
-class BitWriter {
-public:
-    void bits(std::uint32_t value, int count) {
-        for (int i = 0; i < count; ++i) bit((value >> i) & 1);
-    }
-    void code(std::uint32_t value, int count) {  // Huffman codes go most significant bit first
-        for (int i = count - 1; i >= 0; --i) bit((value >> i) & 1);
-    }
-    Bytes finish() {
-        if (used_) bytes_.push_back(current_);
-        return bytes_;
-    }
-
-private:
-    void bit(unsigned b) {
-        current_ |= b << used_;
-        if (++used_ == 8) bytes_.push_back(current_), current_ = 0, used_ = 0;
-    }
-    Bytes bytes_;
-    std::uint8_t current_ = 0;
-    int used_ = 0;
-};
-
-void putSymbol(BitWriter& w, int symbol) {
-    if (symbol < 144) w.code(0x30 + symbol, 8);
-    else if (symbol < 256) w.code(0x190 + symbol - 144, 9);
-    else if (symbol < 280) w.code(symbol - 256, 7);
-    else w.code(0xc0 + symbol - 280, 8);
-}
-
-// A copy of `length` bytes (3..258) from `distance` bytes back (1..32768).
-void putCopy(BitWriter& w, int length, int distance) {
-    static constexpr std::array<int, 29> LengthBase = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
-                                                       31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
-    static constexpr std::array<int, 29> LengthExtra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
-                                                        2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-    static constexpr std::array<int, 30> DistanceBase = {1,   2,   3,   4,   5,   7,    9,    13,   17,   25,
-                                                         33,  49,  65,  97,  129, 193,  257,  385,  513,  769,
-                                                         1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
-    int i = 28;
-    while (LengthBase[i] > length) --i;
-    putSymbol(w, 257 + i);
-    w.bits(length - LengthBase[i], LengthExtra[i]);
-    int d = 29;
-    while (DistanceBase[d] > distance) --d;
-    w.code(d, 5);
-    w.bits(distance - DistanceBase[d], d < 4 ? 0 : d / 2 - 1);
-}
-
-std::size_t matchLength(const Bytes& data, std::size_t at, std::size_t distance) {
-    std::size_t n = 0;
-    while (at >= distance && at + n < data.size() && n < 258 && data[at + n] == data[at + n - distance]) ++n;
-    return n;
-}
-
-// Copies from one byte back (runs of flat colour) or one row back (enlarged pictures repeat rows).
-Bytes deflate(const Bytes& data, std::size_t rowLength) {
-    BitWriter w;
-    w.bits(1, 1);  // last block
-    w.bits(1, 2);  // fixed Huffman codes
-    for (std::size_t i = 0; i < data.size();) {
-        const std::size_t run = matchLength(data, i, 1), row = matchLength(data, i, rowLength);
-        const std::size_t best = std::max(run, row);
-        if (best >= 3) {
-            putCopy(w, static_cast<int>(best), static_cast<int>(row > run ? rowLength : 1));
-            i += best;
-        } else {
-            putSymbol(w, data[i++]);
-        }
-    }
-    putSymbol(w, 256);
-    return w.finish();
-}
-
-std::uint32_t crc32(const Bytes& data, std::size_t from) {
-    std::uint32_t crc = 0xffffffff;
-    for (std::size_t i = from; i < data.size(); ++i) {
-        crc ^= data[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320 & (0 - (crc & 1)));
-    }
-    return ~crc;
-}
-
-std::uint32_t adler32(const Bytes& data) {
-    std::uint32_t a = 1, b = 0;
-    for (std::uint8_t byte : data) a = (a + byte) % 65521, b = (b + a) % 65521;
-    return (b << 16) | a;
-}
-
-void putChunk(Bytes& out, const char* type, const Bytes& body) {
-    put32be(out, static_cast<std::uint32_t>(body.size()));
-    const std::size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), body.begin(), body.end());
-    put32be(out, crc32(out, start));
-}
-
-Bytes pngFile(const Image& image) {
-    Bytes raw;
-    for (int y = 0; y < image.height; ++y) {
-        raw.push_back(1);  // filter: Sub
-        for (int x = 0; x < image.width; ++x) {
-            const Rgb c = image.at(x, y), left = x > 0 ? image.at(x - 1, y) : Black;
-            raw.insert(raw.end(), {static_cast<std::uint8_t>(c.r - left.r), static_cast<std::uint8_t>(c.g - left.g),
-                                   static_cast<std::uint8_t>(c.b - left.b)});
-        }
-    }
-    Bytes header;
-    put32be(header, image.width);
-    put32be(header, image.height);
-    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, standard filters, no interlace
-    Bytes zlib{0x78, 0x01};
-    const Bytes compressed = deflate(raw, 1 + 3 * static_cast<std::size_t>(image.width));
-    zlib.insert(zlib.end(), compressed.begin(), compressed.end());
-    put32be(zlib, adler32(raw));
-
-    Bytes out{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    putChunk(out, "IHDR", header);
-    putChunk(out, "IDAT", zlib);
-    putChunk(out, "IEND", {});
-    return out;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1145,7 +875,7 @@ int drawSet(Image& sheet, int top, std::string_view title, const std::vector<Ima
     int rowHeight = 0;
     for (std::size_t i = 0; i < set.size(); ++i) {
         const int column = static_cast<int>(i) % Columns;
-        const std::string caption = std::to_string(i) + " " + std::string(Captions[i]);
+        const std::string caption = std::to_string(i) + " " + std::string(catalogue::Emoticons[i].caption);
         rowHeight = drawCell(sheet, Margin + column * CellWidth, top, caption, set[i]) + 14;
         if (column == Columns - 1 || i + 1 == set.size()) top += rowHeight;
     }

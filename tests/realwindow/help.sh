@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# The usage help: F1 in the palette opens Grinlet.hlp from beside the program in the help viewer,
+# at its contents, with no error message; a click on a jump opens that topic; after a restart
+# from another current directory, F1 opens the same file again.
+source "$(dirname "$0")/lib.sh"
+
+cp "$(dirname "$EXE")/Grinlet.hlp" "$RW_DIR/Grinlet.hlp" || fail "the build has no Grinlet.hlp beside Grinlet.exe"
+# A small Windows helper that reads the help viewer's window from outside.
+x86_64-w64-mingw32-g++ -std=c++20 -Wall -Wextra -Werror -O1 -municode -static \
+  -o "$RW_DIR/helptext.exe" "$(dirname "$0")/helptext.cpp" || fail "the help-reading helper did not build"
+viewer() { wine "$RW_DIR/helptext.exe" "$@" | tr -d '\r'; }
+close_viewer() { wine "$RW_DIR/helptext.exe" close >/dev/null 2>&1 || true; }
+trap 'close_viewer; rw_cleanup' EXIT
+
+# Waits until the viewer shows a topic whose first line is $1; prints the viewer's caption and texts.
+wait_topic() {
+  local texts
+  for _ in $(seq 60); do
+    texts=$(viewer text) && [ "$(printf '%s\n' "$texts" | sed -n 2p)" = "$1" ] && { printf '%s' "$texts"; return 0; }
+    sleep 0.25
+  done
+  return 1
+}
+
+# The palette stays clear of the viewer, which opens at the top left of the screen.
+printf '// Grinlet Init File  (Grinlet.ini)\r\n\r\nLeft=820\r\nTop=420\r\nWidth=120\r\nHeight=300\r\n' \
+  > "$RW_DIR/Grinlet.ini"
+
+expected_contents=$(cat <<'TEXT'
+Grinlet Help
+Copy and paste an emoticon
+The notification area icon
+All emoticons and their codes
+Window placement and Grinlet.ini
+Keys
+Grinlet は、MSN Messenger などのチャットに絵文字のコードを入力するための小さなツールです。23 個の絵文字を絵と名前で並べ、選んだ絵文字のコードをクリップボードにコピーします。あとはチャットの入力欄に貼り付けるだけです。
+上の項目をクリックすると、その説明が開きます。[概要] ボタンでこのページに戻ります。
+--
+TEXT
+)
+
+check_contents() {  # what to call this opening
+  local texts
+  texts=$(wait_topic "Grinlet Help") || fail "$1: the help viewer did not show the contents"
+  check_eq "$1: the viewer's caption is the help file's title" "caption: Grinlet ヘルプ" \
+    "$(printf '%s\n' "$texts" | head -n 1)"
+  check_eq "$1: the contents topic's text" "$expected_contents" "$(printf '%s\n' "$texts" | tail -n +2)"
+  check_eq "$1: no error message" "" "$(viewer boxes)"
+}
+
+rw_start
+rw_focus
+rw_keys F1
+check_contents "F1"
+rw_screenshot help-contents >/dev/null
+
+# Click the jump to the keys, as a user would.
+point=$(viewer where "Keys") || fail "the contents show no jump to the keys"
+xdotool mousemove $point click 1
+texts=$(wait_topic "キー操作") || fail "the jump did not open the keys topic: $(viewer text)"
+check_eq "the jump opens the keys topic" "Grinlet のウィンドウでは、次のキーが使えます。
+↑、↓: 絵文字を選びます。
+Enter: 選んだ絵文字のコードをコピーします。
+F1: このヘルプを開きます。" "$(printf '%s\n' "$texts" | sed -n 3,6p)"
+rw_screenshot help-keys >/dev/null
+
+close_viewer
+rw_quit_from_menu
+check_eq "the program ends with exit code 0" 0 "$(rw_wait_exit)"
+
+# Started again from another current directory, which holds no help file, the program still
+# opens the one beside itself.
+mkdir -p "$RW_DIR/elsewhere"
+(cd "$RW_DIR/elsewhere" && exec wine "$RW_DIR/Grinlet.exe") &
+RW_PID=$!
+RW_WINDOW=$(rw_wait_window '^Grinlet$') || fail "the program's window did not appear the second time"
+rw_focus
+rw_keys F1
+check_contents "F1 with another current directory"
+
+close_viewer
+rw_quit_from_menu
+check_eq "the program ends with exit code 0 the second time" 0 "$(rw_wait_exit)"

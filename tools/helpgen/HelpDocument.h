@@ -1,0 +1,53 @@
+// A help file's content as helpgen holds it between reading the source and writing the .hlp file:
+// the file's title and its topics, each a list of paragraphs made of spans of text.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace helpgen {
+
+// A piece of a paragraph: plain or bold text, or the text of a jump to another topic.
+struct Span {
+    std::string text;
+    bool bold = false;
+    std::string jumpTo;  // the context name of the topic a jump opens; empty for plain text
+};
+
+enum class ParagraphKind {
+    Body,  // ordinary text
+    Item,  // an indented list item
+    Row,   // a table row: its cells separated by tab characters, aligned at one tab stop
+};
+
+struct Paragraph {
+    ParagraphKind kind = ParagraphKind::Body;
+    std::vector<Span> spans;
+    int line = 0;  // where it comes from in the source
+};
+
+struct Topic {
+    std::string context;  // the name jumps use; the first topic is the contents
+    std::string title;
+    std::vector<Paragraph> paragraphs;
+    int line = 0;
+};
+
+struct HelpDocument {
+    std::string title;
+    int titleLine = 0;
+    std::vector<Topic> topics;
+};
+
+// A fault in the help source, with the line it is on.
+class SourceError : public std::runtime_error {
+public:
+    SourceError(int line, const std::string& message) : std::runtime_error(message), line_(line) {}
+    int line() const { return line_; }
+
+private:
+    int line_;
+};
+
+}  // namespace helpgen
