@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Grinlet's benchmark: start-up against the floor, size, and staying power. Builds what it needs, runs it all
-# under wine on a private virtual display and prints one table (also kept in build/bench/results.md).
+# Grinlet's benchmark: start-up against the floors, idle cost, memory, tray menu latency, size, and staying power.
+# Builds what it needs, runs it all under wine on a private virtual display and prints one table (also kept in
+# build/bench/results.md).
 #   ./bench/run.sh
 # Settings (environment): BENCH_RUNS (starts of each program, default 15), BENCH_COPIES (10000), BENCH_MENUS (1000),
+# BENCH_IDLE (seconds of each idle phase, 60), BENCH_MENU_RUNS (timed tray menus of each program, 15),
 # GRINLET_WIN64 / GRINLET_WIN32 (the program's build folders, default build/win64, build/win32),
 # BENCH_OUT (default build/bench), WINEPREFIX (default build/wine-bench), BENCH_DISPLAY (an X display to use
 # instead of starting one). Needs what ./grinlet.sh build installs, plus Xvfb and wine.
@@ -12,6 +14,8 @@ ROOT=$PWD
 RUNS=${BENCH_RUNS:-15}
 COPIES=${BENCH_COPIES:-10000}
 MENUS=${BENCH_MENUS:-1000}
+IDLE=${BENCH_IDLE:-60}
+MENU_RUNS=${BENCH_MENU_RUNS:-15}
 WIN64=${GRINLET_WIN64:-build/win64}
 WIN32=${GRINLET_WIN32:-build/win32}
 OUT=${BENCH_OUT:-build/bench}
@@ -36,12 +40,15 @@ mkdir -p "$OUT"
 echo "Building..." >&2
 build "$WIN64" . cmake/mingw-w64-x86_64.cmake Grinlet -- -DGRINLET_TESTS=OFF
 build "$WIN32" . cmake/mingw-w64-i686.cmake Grinlet -- -DGRINLET_TESTS=OFF
+# A copy with the instrumentation (start-up marks, the message count), in a folder of its own: never shipped.
+build "$OUT/instrumented" . cmake/mingw-w64-x86_64.cmake Grinlet -- -DGRINLET_TESTS=OFF -DGRINLET_INSTRUMENT=ON
 build "$OUT/tools" bench cmake/mingw-w64-x86_64.cmake
 
-# Both programs run from one scratch folder, so that the placement file Grinlet keeps stays out of the build.
+# Every program runs from one scratch folder, so that the placement file Grinlet keeps stays out of the build.
 RUN="$OUT/run"
 rm -rf "$RUN" && mkdir -p "$RUN"
-cp "$WIN64/Grinlet.exe" "$OUT/tools/floor.exe" "$RUN/"
+cp "$WIN64/Grinlet.exe" "$OUT/tools/floor.exe" "$OUT/tools/work.exe" "$RUN/"
+cp "$OUT/instrumented/Grinlet.exe" "$RUN/GrinletMarks.exe"
 
 # A virtual display, and a prefix whose windows are unmanaged, as the tests use.
 XVFB_PID=""
@@ -75,25 +82,123 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
 fi
 wineserver -p  # one wineserver for the whole run: no start of it is timed
 
+LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
 echo "Timing $RUNS starts of each program, taking turns..." >&2
-STARTS=$(cd "$RUN" && wine "$ROOT/$OUT/tools/launcher.exe" "$RUNS" floor.exe Grinlet.exe | tr -d '\r') ||
-  { echo "bench: the start-up timing failed (exit code $?)" >&2; exit 1; }
+STARTS=$(cd "$RUN" && wine "$ROOT/$OUT/tools/launcher.exe" "$RUNS" floor.exe work.exe Grinlet.exe GrinletMarks.exe |
+  tr -d '\r') || { echo "bench: the start-up timing failed (exit code $?)" >&2; exit 1; }
 echo "$STARTS" >"$OUT/starts.txt"
 median() { echo "$STARTS" | awk -v p="$1" -v f="$2" '$1 == "median" && $2 == p { print $f }'; }
 FLOOR_PAINT=$(median floor.exe 3) FLOOR_IDLE=$(median floor.exe 4) FLOOR_SELF=$(median floor.exe 5)
+WORK_PAINT=$(median work.exe 3) WORK_IDLE=$(median work.exe 4)
 GRINLET_PAINT=$(median Grinlet.exe 3) GRINLET_IDLE=$(median Grinlet.exe 4)
+MARKS_PAINT=$(median GrinletMarks.exe 3)
 spread() {
   local values
   values=$(echo "$STARTS" | awk -v p="$1" -v f="$2" '$1 == "run" && $2 == p && $f >= 0 { print $f }' | sort -n)
   printf '%.0f–%.0f' "$(echo "$values" | head -n 1)" "$(echo "$values" | tail -n 1)"
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a > 0 && b > 0) printf "%.2f", a / b; else print "n/a" }'; }
-PAINT_RATIO=$(ratio "$GRINLET_PAINT" "$FLOOR_PAINT")
-IDLE_RATIO=$(ratio "$GRINLET_IDLE" "$FLOOR_IDLE")
+PAINT_RATIO=$(ratio "$GRINLET_PAINT" "$WORK_PAINT")
+IDLE_RATIO=$(ratio "$GRINLET_IDLE" "$WORK_IDLE")
 verdict() { awk -v r="$1" -v t="$2" 'BEGIN { if (r == "n/a") print "not measured"; else if (r <= t) print "met"; else print "**missed**" }'; }
+# The start-up marks of the instrumented copy: each step with its end (ms from process creation) and its own time.
+MARK_ROWS=$(echo "$STARTS" | awk '$1 == "median-mark" && $2 == "GrinletMarks.exe" {
+  label = $4; for (i = 5; i <= NF; i++) label = label " " $i
+  printf "| %s | %.1f | %.1f |\n", label, $3, $3 - previous; previous = $3 }')
+
+# The Linux process that runs a Windows program under wine: the one whose first argument names the program.
+unix_pid() {
+  local p first
+  for p in /proc/[0-9]*; do
+    first=$(tr '\0' '\n' <"$p/cmdline" 2>/dev/null | head -n 1) || continue
+    first=${first##*[/\\]}
+    [ "${first,,}" = "${1,,}" ] && { echo "${p#/proc/}"; return; }
+  done
+}
+# CPU time (user and system, all threads) in ms, and resident anonymous memory in KiB, of a Linux process.
+CLOCK_TICK=$(getconf CLK_TCK)
+cpu_ms() { awk -v tick="$CLOCK_TICK" '{ sub(/^.*\) /, ""); print ($12 + $13) * 1000 / tick }' "/proc/$1/stat"; }
+rss_anon() { awk '$1 == "RssAnon:" { print $2 }' "/proc/$1/status"; }
+
+echo "Session: Grinlet and the same-work floor side by side, ${IDLE} s idle shown, ${IDLE} s in the tray, $MENU_RUNS tray menus..." >&2
+# session.exe says when to look; the figures are read here, from Linux, at that moment.
+SESSION=$(cd "$RUN" && wine "$ROOT/$OUT/tools/session.exe" GrinletMarks.exe work.exe "$IDLE" "$MENU_RUNS" | tr -d '\r' |
+  while read -r kind phase rest; do
+    echo "$kind $phase $rest"
+    [ "$kind" = phase ] || continue
+    for program in GrinletMarks.exe work.exe; do
+      pid=$(unix_pid "$program")
+      [ -n "$pid" ] && echo "linux $phase $program $(cpu_ms "$pid") $(rss_anon "$pid")"
+    done
+  done) || true
+echo "$SESSION" >"$OUT/session.txt"
+# A figure of the session: $1 phase, $2 program, $3 field (4: CPU ms, 5: RssAnon KiB).
+linux() { echo "$SESSION" | awk -v f="$2" -v p="$1" -v n="$3" '$1 == "linux" && $2 == p && $3 == f { print $n }'; }
+session_messages() { echo "$SESSION" | awk -v p="$1" '$1 == "messages" && $2 == p { print $3 }'; }
+# CPU over one idle phase: $1 phase (shown, hidden), $2 program.
+idle_cpu() {
+  local begin end
+  begin=$(linux "$1-begin" "$2" 4) end=$(linux "$1-end" "$2" 4)
+  [ -n "$begin" ] && [ -n "$end" ] && awk -v a="$begin" -v b="$end" 'BEGIN { printf "%.0f", b - a }'
+}
+idle_messages() {
+  local begin end
+  begin=$(session_messages "$1-begin") end=$(session_messages "$1-end")
+  [ -n "$begin" ] && [ -n "$end" ] && [ "$begin" -ge 0 ] && echo $((end - begin))
+}
+cpu_row() {
+  local grinlet work result
+  grinlet=$(idle_cpu "$1" GrinletMarks.exe) work=$(idle_cpu "$1" work.exe)
+  if [ -z "$grinlet" ] || [ -z "$work" ]; then result="**not measured**"
+  elif [ "$grinlet" -le "$work" ]; then result=met
+  else result="**missed** by $((grinlet - work)) ms"; fi
+  echo "| CPU time over ${IDLE} s idle, $2, ms | ${grinlet:-?} | ${work:-?} | | ≤ same-work floor | $result |"
+}
+messages_row() {
+  local count result
+  count=$(idle_messages "$1")
+  if [ -z "$count" ]; then result="**not measured**"
+  elif [ "$count" -eq 0 ]; then result=met
+  else result="**missed**"; fi
+  echo "| Messages handled by Grinlet's window procedures over ${IDLE} s idle, $2 | ${count:-?} | | | 0 | $result |"
+}
+memory_row() {
+  local grinlet work result
+  grinlet=$(linux "$1" GrinletMarks.exe 5) work=$(linux "$1" work.exe 5)
+  if [ -z "$grinlet" ] || [ -z "$work" ]; then result="**not measured**"
+  elif [ $((grinlet - work)) -le 1024 ]; then result="met ($((grinlet - work)) KiB above)"
+  else result="**missed** by $((grinlet - work - 1024)) KiB"; fi
+  echo "| Resident anonymous memory (RssAnon) $2, KiB | ${grinlet:-?} | ${work:-?} | | ≤ same-work floor + 1024 | $result |"
+}
+memory_growth_row() {
+  local begin end result
+  begin=$(linux shown-begin GrinletMarks.exe 5) end=$(linux end GrinletMarks.exe 5)
+  if [ -z "$begin" ] || [ -z "$end" ]; then result="**not measured**"
+  elif [ "$end" -le "$begin" ]; then result=met
+  else result="**missed**: +$((end - begin)) KiB"; fi
+  echo "| RssAnon growth over the session, KiB | $((${end:-0} - ${begin:-0})) | $(( $(linux end work.exe 5 || echo 0) - $(linux shown-begin work.exe 5 || echo 0) )) | | no growth | $result |"
+}
+menu_median() { echo "$SESSION" | awk -v p="$1" '$1 == "median-menu" && $2 == p { print $3 }'; }
+menu_spread() {
+  local values
+  values=$(echo "$SESSION" | awk -v p="$1" '$1 == "menu" && $2 == p && $3 >= 0 { print $3 }' | sort -n)
+  [ -n "$values" ] && printf '%.0f–%.0f' "$(echo "$values" | head -n 1)" "$(echo "$values" | tail -n 1)"
+}
+GRINLET_MENU=$(menu_median GrinletMarks.exe) WORK_MENU=$(menu_median work.exe)
+MENU_RATIO=$(ratio "${GRINLET_MENU:-0}" "${WORK_MENU:-0}")
+SESSION_ERRORS=$(echo "$SESSION" | awk '$1 == "error"' | paste -sd';')
 
 echo "Soak: $COPIES copies, $MENUS tray menus..." >&2
-SOAK=$(cd "$RUN" && wine "$ROOT/$OUT/tools/soak.exe" Grinlet.exe "$COPIES" "$MENUS" | tr -d '\r') || true
+# Each sample line gains the resident anonymous memory that Linux sees at that moment (KiB; -1: not found).
+SOAK=$(cd "$RUN" && wine "$ROOT/$OUT/tools/soak.exe" Grinlet.exe "$COPIES" "$MENUS" | tr -d '\r' |
+  while read -r line; do
+    if [[ "$line" == sample* ]]; then
+      pid=$(unix_pid Grinlet.exe)
+      echo "$line $([ -n "$pid" ] && rss_anon "$pid" || echo -1)"
+    else
+      echo "$line"
+    fi
+  done) || true
 echo "$SOAK" >"$OUT/soak.txt"
 sample() { echo "$SOAK" | awk -v l="$1" -v f="$2" '$1 == "sample" && $2 == l { print $f }'; }
 LAST=after-menus
