@@ -47,7 +47,7 @@ build "$OUT/tools" bench cmake/mingw-w64-x86_64.cmake
 # Every program runs from one scratch folder, so that the placement file Grinlet keeps stays out of the build.
 RUN="$OUT/run"
 rm -rf "$RUN" && mkdir -p "$RUN"
-cp "$WIN64/Grinlet.exe" "$OUT/tools/floor.exe" "$OUT/tools/work.exe" "$RUN/"
+cp "$WIN64/Grinlet.exe" "$OUT/tools/floor.exe" "$OUT/tools/work.exe" "$OUT/tools/workmarks.exe" "$RUN/"
 cp "$OUT/instrumented/Grinlet.exe" "$RUN/GrinletMarks.exe"
 
 # A virtual display, and a prefix whose windows are unmanaged, as the tests use.
@@ -80,11 +80,12 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineserver -w
   fi
 fi
-wineserver -p  # one wineserver for the whole run: no start of it is timed
+wineserver -p 2>/dev/null || true  # one wineserver for the whole run (or the one running): no start of it is timed
 
 LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
 echo "Timing $RUNS starts of each program, taking turns..." >&2
-STARTS=$(cd "$RUN" && wine "$ROOT/$OUT/tools/launcher.exe" "$RUNS" floor.exe work.exe Grinlet.exe GrinletMarks.exe |
+STARTS=$(cd "$RUN" && wine "$ROOT/$OUT/tools/launcher.exe" "$RUNS" floor.exe work.exe Grinlet.exe GrinletMarks.exe \
+  workmarks.exe |
   tr -d '\r') || { echo "bench: the start-up timing failed (exit code $?)" >&2; exit 1; }
 echo "$STARTS" >"$OUT/starts.txt"
 median() { echo "$STARTS" | awk -v p="$1" -v f="$2" '$1 == "median" && $2 == p { print $f }'; }
@@ -102,18 +103,32 @@ PAINT_RATIO=$(ratio "$GRINLET_PAINT" "$WORK_PAINT")
 IDLE_RATIO=$(ratio "$GRINLET_IDLE" "$WORK_IDLE")
 verdict() { awk -v r="$1" -v t="$2" 'BEGIN { if (r == "n/a") print "not measured"; else if (r <= t) print "met"; else print "**missed**" }'; }
 # The start-up marks of the instrumented copy: each step with its end (ms from process creation) and its own time.
-MARK_ROWS=$(echo "$STARTS" | awk '$1 == "median-mark" && $2 == "GrinletMarks.exe" {
-  label = $4; for (i = 5; i <= NF; i++) label = label " " $i
-  printf "| %s | %.1f | %.1f |\n", label, $3, $3 - previous; previous = $3 }')
+MARK_ROWS=$(echo "$STARTS" | awk '$1 == "median-mark" {
+    label = $4; for (i = 5; i <= NF; i++) label = label " " $i
+    if ($2 == "GrinletMarks.exe") { order[++n] = label; grinlet[label] = $3 }
+    if ($2 == "workmarks.exe") { workOrder[++m] = label; work[label] = $3 }
+  }
+  END {
+    for (i = 1; i <= m; i++) workStep[workOrder[i]] = work[workOrder[i]] - (i > 1 ? work[workOrder[i - 1]] : 0)
+    for (i = 1; i <= n; i++) {
+      l = order[i]; step = grinlet[l] - (i > 1 ? grinlet[order[i - 1]] : 0)
+      if (l in work) printf "| %s | %.1f | %.1f | %.1f | %.1f |\n", l, grinlet[l], step, work[l], workStep[l]
+      else printf "| %s | %.1f | %.1f | | |\n", l, grinlet[l], step
+    }
+    for (i = 1; i <= m; i++) if (!(workOrder[i] in grinlet))
+      printf "| %s (same-work floor only) | | | %.1f | %.1f |\n", workOrder[i], work[workOrder[i]], workStep[workOrder[i]]
+  }')
 
 # The Linux process that runs a Windows program under wine: the one whose first argument names the program.
 unix_pid() {
   local p first
   for p in /proc/[0-9]*; do
-    first=$(tr '\0' '\n' <"$p/cmdline" 2>/dev/null | head -n 1) || continue
+    first=""
+    IFS= read -r -d '' first 2>/dev/null <"$p/cmdline" || true
     first=${first##*[/\\]}
     [ "${first,,}" = "${1,,}" ] && { echo "${p#/proc/}"; return; }
   done
+  return 0
 }
 # CPU time (user and system, all threads) in ms, and resident anonymous memory in KiB, of a Linux process.
 CLOCK_TICK=$(getconf CLK_TCK)
@@ -122,9 +137,12 @@ rss_anon() { awk '$1 == "RssAnon:" { print $2 }' "/proc/$1/status"; }
 
 echo "Session: Grinlet and the same-work floor side by side, ${IDLE} s idle shown, ${IDLE} s in the tray, $MENU_RUNS tray menus..." >&2
 # session.exe says when to look; the figures are read here, from Linux, at that moment.
-SESSION=$(cd "$RUN" && wine "$ROOT/$OUT/tools/session.exe" GrinletMarks.exe work.exe "$IDLE" "$MENU_RUNS" | tr -d '\r' |
-  while read -r kind phase rest; do
-    echo "$kind $phase $rest"
+# (No tr in between: its buffered output would reach the loop only after the session has ended.)
+SESSION=$(cd "$RUN" && wine "$ROOT/$OUT/tools/session.exe" GrinletMarks.exe work.exe "$IDLE" "$MENU_RUNS" |
+  while read -r line; do
+    line=${line%$'\r'}
+    echo "$line"
+    read -r kind phase rest <<<"$line"
     [ "$kind" = phase ] || continue
     for program in GrinletMarks.exe work.exe; do
       pid=$(unix_pid "$program")
@@ -171,12 +189,17 @@ memory_row() {
   echo "| Resident anonymous memory (RssAnon) $2, KiB | ${grinlet:-?} | ${work:-?} | | ≤ same-work floor + 1024 | $result |"
 }
 memory_growth_row() {
-  local begin end result
-  begin=$(linux shown-begin GrinletMarks.exe 5) end=$(linux end GrinletMarks.exe 5)
-  if [ -z "$begin" ] || [ -z "$end" ]; then result="**not measured**"
-  elif [ "$end" -le "$begin" ]; then result=met
-  else result="**missed**: +$((end - begin)) KiB"; fi
-  echo "| RssAnon growth over the session, KiB | $((${end:-0} - ${begin:-0})) | $(( $(linux end work.exe 5 || echo 0) - $(linux shown-begin work.exe 5 || echo 0) )) | | no growth | $result |"
+  local grinlet work result
+  grinlet=$(growth GrinletMarks.exe) work=$(growth work.exe)
+  if [ -z "$grinlet" ]; then result="**not measured**"
+  elif [ "$grinlet" -le 0 ]; then result=met
+  else result="**missed**: +$grinlet KiB"; fi
+  echo "| RssAnon growth over the session, KiB | ${grinlet:-?} | ${work:-?} | | no growth | $result |"
+}
+growth() {
+  local begin end
+  begin=$(linux shown-begin "$1" 5) end=$(linux end "$1" 5)
+  [ -n "$begin" ] && [ -n "$end" ] && echo $((end - begin))
 }
 menu_median() { echo "$SESSION" | awk -v p="$1" '$1 == "median-menu" && $2 == p { print $3 }'; }
 menu_spread() {
@@ -190,8 +213,9 @@ SESSION_ERRORS=$(echo "$SESSION" | awk '$1 == "error"' | paste -sd';')
 
 echo "Soak: $COPIES copies, $MENUS tray menus..." >&2
 # Each sample line gains the resident anonymous memory that Linux sees at that moment (KiB; -1: not found).
-SOAK=$(cd "$RUN" && wine "$ROOT/$OUT/tools/soak.exe" Grinlet.exe "$COPIES" "$MENUS" | tr -d '\r' |
+SOAK=$(cd "$RUN" && wine "$ROOT/$OUT/tools/soak.exe" Grinlet.exe "$COPIES" "$MENUS" |
   while read -r line; do
+    line=${line%$'\r'}
     if [[ "$line" == sample* ]]; then
       pid=$(unix_pid Grinlet.exe)
       echo "$line $([ -n "$pid" ] && rss_anon "$pid" || echo -1)"
@@ -246,38 +270,67 @@ COPIES_DONE=$(echo "$SOAK" | awk '$1 == "copies" { print $2 " copies, clipboard 
 MENUS_DONE=$(echo "$SOAK" | awk '$1 == "menus" { print $3 " of " $2 " tray menus opened and closed" ($4 ? " (no tray icon)" : "") }')
 SOAK_ERRORS=$(echo "$SOAK" | awk '$1 == "error"' | paste -sd';')
 
+LOAD_AFTER=$(cut -d' ' -f1-3 /proc/loadavg)
 TABLE=$(cat <<EOF
-Grinlet benchmark, $(date -u +%Y-%m-%d), $(wine --version) on Xvfb, $(nproc) CPUs, load average $(cut -d' ' -f1-3 /proc/loadavg)
+Grinlet benchmark, $(date -u +%Y-%m-%d), $(wine --version) on Xvfb, $(nproc) CPUs, load average $LOAD_BEFORE at the start, $LOAD_AFTER at the end
 
-| Measure | Grinlet | Floor | Target | Result |
-|---|---|---|---|---|
-| Start → first paint, median of $RUNS (range), ms | $GRINLET_PAINT ($(spread Grinlet.exe 3)) | $FLOOR_PAINT ($(spread floor.exe 3)) | | |
-| Start → idle message loop, median of $RUNS (range), ms | $GRINLET_IDLE ($(spread Grinlet.exe 4)) | $FLOOR_IDLE ($(spread floor.exe 4)) | | |
-| Start-up ratio Grinlet / floor, first paint | $PAINT_RATIO | 1 | ≤ 1.10 | $(verdict "$PAINT_RATIO" 1.10) |
-| Start-up ratio Grinlet / floor, idle loop | $IDLE_RATIO | 1 | ≤ 1.10 | $(verdict "$IDLE_RATIO" 1.10) |
-| Grinlet.exe, 32-bit (pictures: $(kib "$RSRC32") of resources) | $SIZE32 bytes ($(kib "$SIZE32")) | | ≤ 400 KiB | $SIZE_RESULT |
-| Grinlet.exe, 64-bit | $SIZE64 bytes ($(kib "$SIZE64")) | | | |
-| DLLs imported, 32-bit | $(dlls "$WIN32/Grinlet.exe") | | Windows' own only | $([ -z "$FOREIGN" ] && echo met || echo "**missed**: $FOREIGN") |
-| DLLs imported, 64-bit | $(dlls "$WIN64/Grinlet.exe") | | Windows' own only | |
-| Soak | ${COPIES_DONE:-copies not run}; ${MENUS_DONE:-menus not run}${SOAK_ERRORS:+; $SOAK_ERRORS} | | | |
+| Measure | Grinlet | Same-work floor | Plain floor | Target | Result |
+|---|---|---|---|---|---|
+| **Start-up ratio Grinlet / same-work floor, first paint** | **$PAINT_RATIO** | 1 | | ≤ 1.05 | $(verdict "$PAINT_RATIO" 1.05) |
+| **Start-up ratio Grinlet / same-work floor, idle loop** | **$IDLE_RATIO** | 1 | | ≤ 1.05 | $(verdict "$IDLE_RATIO" 1.05) |
+| Start → first paint, median of $RUNS (range), ms | $GRINLET_PAINT ($(spread Grinlet.exe 3)) | $WORK_PAINT ($(spread work.exe 3)) | $FLOOR_PAINT ($(spread floor.exe 3)) | | |
+| Start → idle message loop, median of $RUNS (range), ms | $GRINLET_IDLE ($(spread Grinlet.exe 4)) | $WORK_IDLE ($(spread work.exe 4)) | $FLOOR_IDLE ($(spread floor.exe 4)) | | |
+| What the parts cost: ratio to the plain floor, first paint | $(ratio "$GRINLET_PAINT" "$FLOOR_PAINT") | $(ratio "$WORK_PAINT" "$FLOOR_PAINT") | 1 | | reference |
+$(cpu_row shown "shown")
+$(cpu_row hidden "hidden in the tray")
+$(messages_row shown "shown")
+$(messages_row hidden "hidden in the tray")
+$(memory_row shown-begin "after start")
+$(memory_row end "after the session")
+$(memory_growth_row)
+| Tray menu: the icon's left press → menu fully painted, median of $MENU_RUNS (range), ms | ${GRINLET_MENU:-?} ($(menu_spread GrinletMarks.exe)) | ${WORK_MENU:-?} ($(menu_spread work.exe)) | | | |
+| Tray menu ratio Grinlet (23 emoticons with pictures) / same-work floor (25 plain lines) | $MENU_RATIO | 1 | | ≤ 1.10 | $(verdict "$MENU_RATIO" 1.10) |
+| Grinlet.exe, 32-bit (pictures: $(kib "$RSRC32") of resources) | $SIZE32 bytes ($(kib "$SIZE32")) | | | ≤ 400 KiB | $SIZE_RESULT |
+| Grinlet.exe, 64-bit | $SIZE64 bytes ($(kib "$SIZE64")) | | | | |
+| DLLs imported, 32-bit | $(dlls "$WIN32/Grinlet.exe") | | | Windows' own only | $([ -z "$FOREIGN" ] && echo met || echo "**missed**: $FOREIGN") |
+| DLLs imported, 64-bit | $(dlls "$WIN64/Grinlet.exe") | | | Windows' own only | |
+| Soak | ${COPIES_DONE:-copies not run}; ${MENUS_DONE:-menus not run}${SOAK_ERRORS:+; $SOAK_ERRORS} | | | | |
 $(soak_row "GDI objects (GetGuiResources)" 3 "" "GetGuiResources answers 0")
 $(soak_row "USER objects (GetGuiResources)" 4 "" "GetGuiResources answers 0")
 $(soak_row "Windows of the process (a USER count)" 9 "")
 $(soak_row "Kernel handles (GetProcessHandleCount)" 5 "" "the count is 0")
 $(soak_row "Private memory (PrivateUsage)" 6 KiB "PrivateUsage is 0")
+$(soak_row "Resident anonymous memory (RssAnon, read from Linux)" 10 KiB "the process was not found")
 $(soak_row "Working set (WorkingSetSize)" 7 KiB)
 $(soak_row "Virtual size (VM counters)" 8 KiB)
+${SESSION_ERRORS:+
+Session errors: $SESSION_ERRORS}
 
-Notes: the floor (bench/floor.cpp) is one plain window of Grinlet's size, shown and closed after its first paint,
-built with the same toolchain and flags. bench/launcher.exe starts each program in turn (one unmeasured start of each
-first) and takes QueryPerformanceCounter just before CreateProcess; "idle" is WaitForInputIdle returning (the message
-loop waiting for the first time); "first paint" is the first moment, polled every millisecond from outside without
-hooks, at which the program's window is visible and neither it nor any window in it has anything left to paint
-(GetUpdateRect empty). The floor also times its own first WM_PAINT from inside (median $FLOOR_SELF ms), which checks
-the outside observation. Soak: bench/soak.exe drives the real program: it selects each palette entry in turn
-(LVM_SETITEMSTATE) and copies it with Enter (key-up) or a double click, alternately; it opens the tray menu through
-the icon's callback message (a left press) and closes it with WM_CANCELMODE to its owner. The first 100 copies and
-10 menus are not counted; the figures are taken before and after the counted ones, the program idle.
+Start-up step by step, from the instrumented copies (median of $RUNS starts; ms from process creation, and the step
+since the mark before; these copies reached their first paint in $MARKS_PAINT ms (Grinlet) and $(median workmarks.exe 3) ms):
+
+| Mark | Grinlet | step | Same-work floor | step |
+|---|---|---|---|---|
+$MARK_ROWS
+
+Notes: the same-work floor (bench/work.cpp) is a plain Win32 program without any framework that does at start what a
+user sees Grinlet do: a 120 × 300 window with the common-controls-6 manifest and Grinlet's font, a small-icon list of
+the 23 emoticons with both picture sets from Grinlet's own resource files, the keyboard in the list, a simple status
+bar and a notification-area icon with its tooltip. The plain floor (bench/floor.cpp) is one empty window of the same
+size: the reference for what those parts cost. All are built with the same toolchain and flags. bench/launcher.exe
+starts each program in turn (one unmeasured start of each first) and takes QueryPerformanceCounter just before
+CreateProcess; "idle" is WaitForInputIdle returning (the message loop waiting for the first time); "first paint" is
+the first moment, polled every millisecond from outside without hooks, at which the program's window is visible and
+neither it nor any window in it has anything left to paint (GetUpdateRect empty). The plain floor also times its own
+first WM_PAINT from inside (median $FLOOR_SELF ms), which checks the outside observation. Session: bench/session.exe
+runs Grinlet's instrumented copy (built with GRINLET_INSTRUMENT, which adds only the marks and the message count) and
+the same-work floor side by side: ${IDLE} s shown without input, then both minimised to the tray and ${IDLE} s more,
+then the tray menu of each opened $MENU_RUNS times in turn by the icon's callback message (a left press), timed until
+the menu window has nothing left to paint, and closed with WM_CANCELMODE. CPU time (utime + stime) and RssAnon are
+read from /proc of the Linux process that runs each program. Soak: bench/soak.exe drives the shipped program: it
+selects each palette entry in turn (LVM_SETITEMSTATE) and copies it with Enter (key-up) or a double click,
+alternately, and opens and closes the tray menu as the session does. The first 100 copies and 10 menus are not
+counted; the figures are taken before and after the counted ones, the program idle.
 EOF
 )
 echo "$TABLE" | tee "$OUT/results.md"
