@@ -180,25 +180,25 @@ messages_row() {
   else result="**missed**"; fi
   echo "| Messages handled by Grinlet's window procedures over ${IDLE} s idle, $2 | ${count:-?} | | | 0 | $result |"
 }
+# Resident anonymous memory: $1 label, $2 Grinlet's figure, $3 the floor's.
 memory_row() {
-  local grinlet work result
-  grinlet=$(linux "$1" GrinletMarks.exe 5) work=$(linux "$1" work.exe 5)
-  if [ -z "$grinlet" ] || [ -z "$work" ]; then result="**not measured**"
-  elif [ $((grinlet - work)) -le 1024 ]; then result="met ($((grinlet - work)) KiB above)"
-  else result="**missed** by $((grinlet - work - 1024)) KiB"; fi
-  echo "| Resident anonymous memory (RssAnon) $2, KiB | ${grinlet:-?} | ${work:-?} | | ≤ same-work floor + 1024 | $result |"
+  local result
+  if [ -z "$2" ] || [ -z "$3" ] || [ "$2" -lt 0 ]; then result="**not measured**"
+  elif [ $(($2 - $3)) -le 1024 ]; then result="met ($(($2 - $3)) KiB above)"
+  else result="**missed** by $(($2 - $3 - 1024)) KiB"; fi
+  echo "| Resident anonymous memory (RssAnon) $1, KiB | ${2:-?} | ${3:-?} | | ≤ same-work floor + 1024 | $result |"
 }
-memory_growth_row() {
+idle_growth_row() {
   local grinlet work result
   grinlet=$(growth GrinletMarks.exe) work=$(growth work.exe)
   if [ -z "$grinlet" ]; then result="**not measured**"
   elif [ "$grinlet" -le 0 ]; then result=met
   else result="**missed**: +$grinlet KiB"; fi
-  echo "| RssAnon growth over the session, KiB | ${grinlet:-?} | ${work:-?} | | no growth | $result |"
+  echo "| RssAnon growth over the $((2 * IDLE)) s idle, KiB | ${grinlet:-?} | ${work:-?} | | no growth | $result |"
 }
 growth() {
   local begin end
-  begin=$(linux shown-begin "$1" 5) end=$(linux end "$1" 5)
+  begin=$(linux shown-begin "$1" 5) end=$(linux hidden-end "$1" 5)
   [ -n "$begin" ] && [ -n "$end" ] && echo $((end - begin))
 }
 menu_median() { echo "$SESSION" | awk -v p="$1" '$1 == "median-menu" && $2 == p { print $3 }'; }
@@ -232,9 +232,9 @@ soak_row() {
   local before after
   before=$(sample before "$2") after=$(sample "$LAST" "$2")
   if [ -z "$before" ] || [ -z "$after" ]; then
-    echo "| $1 | not measured (the soak failed) | | no growth | **not measured** |"
+    echo "| $1 | not measured (the soak failed) | | | no growth | **not measured** |"
   elif [ "$before" = -1 ] || [ "$after" = -1 ]; then
-    echo "| $1 | no figure: wine gives none ($4) | | no growth | not measurable under wine |"
+    echo "| $1 | no figure: $4 | | | no growth | not measurable${5:+ $5} |"
   else
     local half change later result="met"
     half=$(sample copies-half "$2")
@@ -244,7 +244,7 @@ soak_row() {
     elif [ "$change" -gt 0 ]; then
       result="**missed**: +$change${3:+ $3} (+$later${3:+ $3} after the first half of the copies)"
     fi
-    echo "| $1 | $before${3:+ $3} | $after${3:+ $3} | no growth | $result |"
+    echo "| $1, before → after | $before → $after${3:+ $3} | | | no growth | $result |"
   fi
 }
 
@@ -285,9 +285,9 @@ $(cpu_row shown "shown")
 $(cpu_row hidden "hidden in the tray")
 $(messages_row shown "shown")
 $(messages_row hidden "hidden in the tray")
-$(memory_row shown-begin "after start")
-$(memory_row end "after the session")
-$(memory_growth_row)
+$(memory_row "after start" "$(linux shown-begin GrinletMarks.exe 5)" "$(linux shown-begin work.exe 5)")
+$(memory_row "after the soak (Grinlet) and the session (floor)" "$(sample "$LAST" 10)" "$(linux end work.exe 5)")
+$(idle_growth_row)
 | Tray menu: the icon's left press → menu fully painted, median of $MENU_RUNS (range), ms | ${GRINLET_MENU:-?} ($(menu_spread GrinletMarks.exe)) | ${WORK_MENU:-?} ($(menu_spread work.exe)) | | | |
 | Tray menu ratio Grinlet (23 emoticons with pictures) / same-work floor (25 plain lines) | $MENU_RATIO | 1 | | ≤ 1.10 | $(verdict "$MENU_RATIO" 1.10) |
 | Grinlet.exe, 32-bit (pictures: $(kib "$RSRC32") of resources) | $SIZE32 bytes ($(kib "$SIZE32")) | | | ≤ 400 KiB | $SIZE_RESULT |
@@ -295,12 +295,12 @@ $(memory_growth_row)
 | DLLs imported, 32-bit | $(dlls "$WIN32/Grinlet.exe") | | | Windows' own only | $([ -z "$FOREIGN" ] && echo met || echo "**missed**: $FOREIGN") |
 | DLLs imported, 64-bit | $(dlls "$WIN64/Grinlet.exe") | | | Windows' own only | |
 | Soak | ${COPIES_DONE:-copies not run}; ${MENUS_DONE:-menus not run}${SOAK_ERRORS:+; $SOAK_ERRORS} | | | | |
-$(soak_row "GDI objects (GetGuiResources)" 3 "" "GetGuiResources answers 0")
-$(soak_row "USER objects (GetGuiResources)" 4 "" "GetGuiResources answers 0")
+$(soak_row "GDI objects (GetGuiResources)" 3 "" "wine gives none (GetGuiResources answers 0)" "under wine")
+$(soak_row "USER objects (GetGuiResources)" 4 "" "wine gives none (GetGuiResources answers 0)" "under wine")
 $(soak_row "Windows of the process (a USER count)" 9 "")
-$(soak_row "Kernel handles (GetProcessHandleCount)" 5 "" "the count is 0")
-$(soak_row "Private memory (PrivateUsage)" 6 KiB "PrivateUsage is 0")
-$(soak_row "Resident anonymous memory (RssAnon, read from Linux)" 10 KiB "the process was not found")
+$(soak_row "Kernel handles (GetProcessHandleCount)" 5 "" "wine gives none (the count is 0)" "under wine")
+$(soak_row "Private memory (PrivateUsage)" 6 KiB "wine gives none (PrivateUsage is 0)" "under wine")
+$(soak_row "Resident anonymous memory (RssAnon, read from Linux)" 10 KiB "the Linux process was not found")
 $(soak_row "Working set (WorkingSetSize)" 7 KiB)
 $(soak_row "Virtual size (VM counters)" 8 KiB)
 ${SESSION_ERRORS:+

@@ -218,5 +218,6 @@ int wmain(int argc, wchar_t** argv) {
     for (Program* program : programs) program->Settle();
     Sleep(1000);
     Phase(L"end", grinlet);
+    Sleep(1000);  // both programs stay until the Linux side has read them
     return 0;
 }
