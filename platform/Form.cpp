@@ -195,7 +195,7 @@ void TForm::AlignControls() {
 }
 
 bool TForm::PlaceControl(const TControl& control, const RECT& place) {
-    // A control left where it is does no layout: a list view lays out all its items again at each move.
+    // A control already in place is left alone: no move, no messages, nothing for a list view to lay out again.
     RECT current;
     GetWindowRect(control.Handle(), &current);
     MapWindowPoints(nullptr, handle_, reinterpret_cast<POINT*>(&current), 2);
