@@ -1,5 +1,6 @@
 // Grinlet: an emoticon palette that lives in the notification area.
 #include "GrinletUnit.h"
+#include "platform/Instrument.h"
 
 #include <cstdlib>
 
@@ -11,11 +12,13 @@ void __verbose_terminate_handler() { std::abort(); }
 }  // namespace __gnu_cxx
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
+    instrument::Mark("wWinMain");
     TApplication application(showCommand);
     try {
         Application->Title = L"Grinlet";
         Application->HelpFile = L"Grinlet.hlp";
         Application->CreateForm(GrinletForm);
+        instrument::Mark("form created");
         Application->Run();
     } catch (const Exception& error) {
         Application->ShowException(error);

@@ -2,14 +2,19 @@
 // window and to the idle message loop. Watches from outside, so the programs run exactly as shipped.
 //   launcher.exe RUNS PROGRAM.exe [PROGRAM.exe...]
 // Prints one line per run ("run NAME PAINT_MS IDLE_MS SELF_MS") and one per program ("median NAME PAINT_MS IDLE_MS").
+// A program built with the benchmark's instrumentation also reports its start-up marks: "mark NAME MS LABEL" per
+// run and "median-mark NAME MS LABEL" per program, in milliseconds from process creation.
 #include "Handles.h"
+#include "Instrument.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -79,7 +84,24 @@ struct Timing {
     double paintMs = -1;
     double idleMs = -1;
     double selfReportedPaintMs = -1;  // the floor's own figure, from inside the process
+    std::vector<std::pair<std::string, double>> marks;  // an instrumented program's start-up marks
 };
+
+// The start-up marks of an instrumented program, in milliseconds from `start`; none from any other program.
+std::vector<std::pair<std::string, double>> MarksOf(DWORD processId, LONGLONG start) {
+    std::vector<std::pair<std::string, double>> marks;
+    const UniqueKernelObject mapping(OpenFileMappingW(FILE_MAP_READ, FALSE, instrument::BlockName(processId).c_str()));
+    if (!mapping) return marks;
+    const auto* block =
+        static_cast<const instrument::Block*>(MapViewOfFile(mapping.get(), FILE_MAP_READ, 0, 0, sizeof(instrument::Block)));
+    if (!block) return marks;
+    const LONG count = std::min<LONG>(LONG{block->markCount}, instrument::kMaxMarks);
+    for (LONG i = 0; i < count; ++i)
+        marks.emplace_back(std::string(block->marks[i].label, strnlen(block->marks[i].label, sizeof(block->marks[i].label))),
+                           Milliseconds(block->marks[i].counter - start));
+    UnmapViewOfFile(block);
+    return marks;
+}
 
 std::wstring BaseName(const std::wstring& path) {
     const size_t slash = path.find_last_of(L"\\/");
@@ -118,6 +140,7 @@ Timing TimeOneStart(const std::wstring& program) {
     }
     WaitForSingleObject(idleThread.get(), 20000);
     if (idle.idleAt) timing.idleMs = Milliseconds(idle.idleAt - start);
+    timing.marks = MarksOf(created.dwProcessId, start);
 
     if (window) PostMessageW(window, WM_CLOSE, 0, 0);
     if (WaitForSingleObject(created.hProcess, 10000) != WAIT_OBJECT_0) {
@@ -157,6 +180,8 @@ int wmain(int argc, wchar_t** argv) {
             timings[p].push_back(timing);
             std::wprintf(L"run %ls %.1f %.1f %.1f\n", BaseName(programs[p]).c_str(), timing.paintMs, timing.idleMs,
                          timing.selfReportedPaintMs);
+            for (const auto& [label, ms] : timing.marks)
+                std::wprintf(L"mark %ls %.1f %hs\n", BaseName(programs[p]).c_str(), ms, label.c_str());
             std::fflush(stdout);
             Sleep(100);
         }
@@ -170,6 +195,17 @@ int wmain(int argc, wchar_t** argv) {
         }
         std::wprintf(L"median %ls %.1f %.1f %.1f\n", BaseName(programs[p]).c_str(), Median(paint), Median(idle),
                      Median(self));
+        // Marks in the order of the first run that has them; each a median over the runs.
+        std::vector<std::string> labels;
+        std::map<std::string, std::vector<double>> byLabel;
+        for (const Timing& timing : timings[p])
+            for (const auto& [label, ms] : timing.marks) {
+                if (!byLabel.count(label)) labels.push_back(label);
+                byLabel[label].push_back(ms);
+            }
+        for (const std::string& label : labels)
+            std::wprintf(L"median-mark %ls %.1f %hs\n", BaseName(programs[p]).c_str(), Median(byLabel[label]),
+                         label.c_str());
     }
     return 0;
 }

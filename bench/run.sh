@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Grinlet's benchmark: start-up against the floor, size, and staying power. Builds what it needs, runs it all
-# under wine on a private virtual display and prints one table (also kept in build/bench/results.md).
+# Grinlet's benchmark: start-up against the floors, idle cost, memory, tray menu latency, size, and staying power.
+# Builds what it needs, runs it all under wine on a private virtual display and prints one table (also kept in
+# build/bench/results.md).
 #   ./bench/run.sh
 # Settings (environment): BENCH_RUNS (starts of each program, default 15), BENCH_COPIES (10000), BENCH_MENUS (1000),
+# BENCH_IDLE (seconds of each idle phase, 60), BENCH_MENU_RUNS (timed tray menus of each program, 15),
 # GRINLET_WIN64 / GRINLET_WIN32 (the program's build folders, default build/win64, build/win32),
 # BENCH_OUT (default build/bench), WINEPREFIX (default build/wine-bench), BENCH_DISPLAY (an X display to use
 # instead of starting one). Needs what ./grinlet.sh build installs, plus Xvfb and wine.
@@ -12,6 +14,8 @@ ROOT=$PWD
 RUNS=${BENCH_RUNS:-15}
 COPIES=${BENCH_COPIES:-10000}
 MENUS=${BENCH_MENUS:-1000}
+IDLE=${BENCH_IDLE:-60}
+MENU_RUNS=${BENCH_MENU_RUNS:-15}
 WIN64=${GRINLET_WIN64:-build/win64}
 WIN32=${GRINLET_WIN32:-build/win32}
 OUT=${BENCH_OUT:-build/bench}
@@ -36,12 +40,15 @@ mkdir -p "$OUT"
 echo "Building..." >&2
 build "$WIN64" . cmake/mingw-w64-x86_64.cmake Grinlet -- -DGRINLET_TESTS=OFF
 build "$WIN32" . cmake/mingw-w64-i686.cmake Grinlet -- -DGRINLET_TESTS=OFF
+# A copy with the instrumentation (start-up marks, the message count), in a folder of its own: never shipped.
+build "$OUT/instrumented" . cmake/mingw-w64-x86_64.cmake Grinlet -- -DGRINLET_TESTS=OFF -DGRINLET_INSTRUMENT=ON
 build "$OUT/tools" bench cmake/mingw-w64-x86_64.cmake
 
-# Both programs run from one scratch folder, so that the placement file Grinlet keeps stays out of the build.
+# Every program runs from one scratch folder, so that the placement file Grinlet keeps stays out of the build.
 RUN="$OUT/run"
 rm -rf "$RUN" && mkdir -p "$RUN"
-cp "$WIN64/Grinlet.exe" "$OUT/tools/floor.exe" "$RUN/"
+cp "$WIN64/Grinlet.exe" "$OUT/tools/floor.exe" "$OUT/tools/work.exe" "$OUT/tools/workmarks.exe" "$RUN/"
+cp "$OUT/instrumented/Grinlet.exe" "$RUN/GrinletMarks.exe"
 
 # A virtual display, and a prefix whose windows are unmanaged, as the tests use.
 XVFB_PID=""
@@ -73,27 +80,149 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineserver -w
   fi
 fi
-wineserver -p  # one wineserver for the whole run: no start of it is timed
+wineserver -p 2>/dev/null || true  # one wineserver for the whole run (or the one running): no start of it is timed
 
+LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
 echo "Timing $RUNS starts of each program, taking turns..." >&2
-STARTS=$(cd "$RUN" && wine "$ROOT/$OUT/tools/launcher.exe" "$RUNS" floor.exe Grinlet.exe | tr -d '\r') ||
-  { echo "bench: the start-up timing failed (exit code $?)" >&2; exit 1; }
+STARTS=$(cd "$RUN" && wine "$ROOT/$OUT/tools/launcher.exe" "$RUNS" floor.exe work.exe Grinlet.exe GrinletMarks.exe \
+  workmarks.exe |
+  tr -d '\r') || { echo "bench: the start-up timing failed (exit code $?)" >&2; exit 1; }
 echo "$STARTS" >"$OUT/starts.txt"
 median() { echo "$STARTS" | awk -v p="$1" -v f="$2" '$1 == "median" && $2 == p { print $f }'; }
 FLOOR_PAINT=$(median floor.exe 3) FLOOR_IDLE=$(median floor.exe 4) FLOOR_SELF=$(median floor.exe 5)
+WORK_PAINT=$(median work.exe 3) WORK_IDLE=$(median work.exe 4)
 GRINLET_PAINT=$(median Grinlet.exe 3) GRINLET_IDLE=$(median Grinlet.exe 4)
+MARKS_PAINT=$(median GrinletMarks.exe 3)
 spread() {
   local values
   values=$(echo "$STARTS" | awk -v p="$1" -v f="$2" '$1 == "run" && $2 == p && $f >= 0 { print $f }' | sort -n)
   printf '%.0f–%.0f' "$(echo "$values" | head -n 1)" "$(echo "$values" | tail -n 1)"
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a > 0 && b > 0) printf "%.2f", a / b; else print "n/a" }'; }
-PAINT_RATIO=$(ratio "$GRINLET_PAINT" "$FLOOR_PAINT")
-IDLE_RATIO=$(ratio "$GRINLET_IDLE" "$FLOOR_IDLE")
+PAINT_RATIO=$(ratio "$GRINLET_PAINT" "$WORK_PAINT")
+IDLE_RATIO=$(ratio "$GRINLET_IDLE" "$WORK_IDLE")
 verdict() { awk -v r="$1" -v t="$2" 'BEGIN { if (r == "n/a") print "not measured"; else if (r <= t) print "met"; else print "**missed**" }'; }
+# The start-up marks of the instrumented copy: each step with its end (ms from process creation) and its own time.
+MARK_ROWS=$(echo "$STARTS" | awk '$1 == "median-mark" {
+    label = $4; for (i = 5; i <= NF; i++) label = label " " $i
+    if ($2 == "GrinletMarks.exe") { order[++n] = label; grinlet[label] = $3 }
+    if ($2 == "workmarks.exe") { workOrder[++m] = label; work[label] = $3 }
+  }
+  END {
+    for (i = 1; i <= m; i++) workStep[workOrder[i]] = work[workOrder[i]] - (i > 1 ? work[workOrder[i - 1]] : 0)
+    for (i = 1; i <= n; i++) {
+      l = order[i]; step = grinlet[l] - (i > 1 ? grinlet[order[i - 1]] : 0)
+      if (l in work) printf "| %s | %.1f | %.1f | %.1f | %.1f |\n", l, grinlet[l], step, work[l], workStep[l]
+      else printf "| %s | %.1f | %.1f | | |\n", l, grinlet[l], step
+    }
+    for (i = 1; i <= m; i++) if (!(workOrder[i] in grinlet))
+      printf "| %s (same-work floor only) | | | %.1f | %.1f |\n", workOrder[i], work[workOrder[i]], workStep[workOrder[i]]
+  }')
+
+# The Linux process that runs a Windows program under wine: the one whose first argument names the program.
+unix_pid() {
+  local p first
+  for p in /proc/[0-9]*; do
+    first=""
+    IFS= read -r -d '' first 2>/dev/null <"$p/cmdline" || true
+    first=${first##*[/\\]}
+    [ "${first,,}" = "${1,,}" ] && { echo "${p#/proc/}"; return; }
+  done
+  return 0
+}
+# CPU time (user and system, all threads) in ms, and resident anonymous memory in KiB, of a Linux process.
+CLOCK_TICK=$(getconf CLK_TCK)
+cpu_ms() { awk -v tick="$CLOCK_TICK" '{ sub(/^.*\) /, ""); print ($12 + $13) * 1000 / tick }' "/proc/$1/stat"; }
+rss_anon() { awk '$1 == "RssAnon:" { print $2 }' "/proc/$1/status"; }
+
+echo "Session: Grinlet and the same-work floor side by side, ${IDLE} s idle shown, ${IDLE} s in the tray, $MENU_RUNS tray menus..." >&2
+# session.exe says when to look; the figures are read here, from Linux, at that moment.
+# (No tr in between: its buffered output would reach the loop only after the session has ended.)
+SESSION=$(cd "$RUN" && wine "$ROOT/$OUT/tools/session.exe" GrinletMarks.exe work.exe "$IDLE" "$MENU_RUNS" |
+  while read -r line; do
+    line=${line%$'\r'}
+    echo "$line"
+    read -r kind phase rest <<<"$line"
+    [ "$kind" = phase ] || continue
+    for program in GrinletMarks.exe work.exe; do
+      pid=$(unix_pid "$program")
+      [ -n "$pid" ] && echo "linux $phase $program $(cpu_ms "$pid") $(rss_anon "$pid")"
+    done
+  done) || true
+echo "$SESSION" >"$OUT/session.txt"
+# A figure of the session: $1 phase, $2 program, $3 field (4: CPU ms, 5: RssAnon KiB).
+linux() { echo "$SESSION" | awk -v f="$2" -v p="$1" -v n="$3" '$1 == "linux" && $2 == p && $3 == f { print $n }'; }
+session_messages() { echo "$SESSION" | awk -v p="$1" '$1 == "messages" && $2 == p { print $3 }'; }
+# CPU over one idle phase: $1 phase (shown, hidden), $2 program.
+idle_cpu() {
+  local begin end
+  begin=$(linux "$1-begin" "$2" 4) end=$(linux "$1-end" "$2" 4)
+  [ -n "$begin" ] && [ -n "$end" ] && awk -v a="$begin" -v b="$end" 'BEGIN { printf "%.0f", b - a }'
+}
+idle_messages() {
+  local begin end
+  begin=$(session_messages "$1-begin") end=$(session_messages "$1-end")
+  [ -n "$begin" ] && [ -n "$end" ] && [ "$begin" -ge 0 ] && echo $((end - begin))
+}
+cpu_row() {
+  local grinlet work result
+  grinlet=$(idle_cpu "$1" GrinletMarks.exe) work=$(idle_cpu "$1" work.exe)
+  if [ -z "$grinlet" ] || [ -z "$work" ]; then result="**not measured**"
+  elif [ "$grinlet" -le "$work" ]; then result=met
+  else result="**missed** by $((grinlet - work)) ms"; fi
+  echo "| CPU time over ${IDLE} s idle, $2, ms | ${grinlet:-?} | ${work:-?} | | ≤ same-work floor | $result |"
+}
+messages_row() {
+  local count result
+  count=$(idle_messages "$1")
+  if [ -z "$count" ]; then result="**not measured**"
+  elif [ "$count" -eq 0 ]; then result=met
+  else result="**missed**"; fi
+  echo "| Messages handled by Grinlet's window procedures over ${IDLE} s idle, $2 | ${count:-?} | | | 0 | $result |"
+}
+# Resident anonymous memory: $1 label, $2 Grinlet's figure, $3 the floor's.
+memory_row() {
+  local result
+  if [ -z "$2" ] || [ -z "$3" ] || [ "$2" -lt 0 ]; then result="**not measured**"
+  elif [ $(($2 - $3)) -le 1024 ]; then result="met ($(($2 - $3)) KiB above)"
+  else result="**missed** by $(($2 - $3 - 1024)) KiB"; fi
+  echo "| Resident anonymous memory (RssAnon) $1, KiB | ${2:-?} | ${3:-?} | | ≤ same-work floor + 1024 | $result |"
+}
+idle_growth_row() {
+  local grinlet work result
+  grinlet=$(growth GrinletMarks.exe) work=$(growth work.exe)
+  if [ -z "$grinlet" ]; then result="**not measured**"
+  elif [ "$grinlet" -le 0 ]; then result=met
+  else result="**missed**: +$grinlet KiB"; fi
+  echo "| RssAnon growth over the $((2 * IDLE)) s idle, KiB | ${grinlet:-?} | ${work:-?} | | no growth | $result |"
+}
+growth() {
+  local begin end
+  begin=$(linux shown-begin "$1" 5) end=$(linux hidden-end "$1" 5)
+  [ -n "$begin" ] && [ -n "$end" ] && echo $((end - begin))
+}
+menu_median() { echo "$SESSION" | awk -v p="$1" '$1 == "median-menu" && $2 == p { print $3 }'; }
+menu_spread() {
+  local values
+  values=$(echo "$SESSION" | awk -v p="$1" '$1 == "menu" && $2 == p && $3 >= 0 { print $3 }' | sort -n)
+  [ -n "$values" ] && printf '%.0f–%.0f' "$(echo "$values" | head -n 1)" "$(echo "$values" | tail -n 1)"
+}
+GRINLET_MENU=$(menu_median GrinletMarks.exe) WORK_MENU=$(menu_median work.exe)
+MENU_RATIO=$(ratio "${GRINLET_MENU:-0}" "${WORK_MENU:-0}")
+SESSION_ERRORS=$(echo "$SESSION" | awk '$1 == "error"' | paste -sd';')
 
 echo "Soak: $COPIES copies, $MENUS tray menus..." >&2
-SOAK=$(cd "$RUN" && wine "$ROOT/$OUT/tools/soak.exe" Grinlet.exe "$COPIES" "$MENUS" | tr -d '\r') || true
+# Each sample line gains the resident anonymous memory that Linux sees at that moment (KiB; -1: not found).
+SOAK=$(cd "$RUN" && wine "$ROOT/$OUT/tools/soak.exe" Grinlet.exe "$COPIES" "$MENUS" |
+  while read -r line; do
+    line=${line%$'\r'}
+    if [[ "$line" == sample* ]]; then
+      pid=$(unix_pid Grinlet.exe)
+      echo "$line $([ -n "$pid" ] && rss_anon "$pid" || echo -1)"
+    else
+      echo "$line"
+    fi
+  done) || true
 echo "$SOAK" >"$OUT/soak.txt"
 sample() { echo "$SOAK" | awk -v l="$1" -v f="$2" '$1 == "sample" && $2 == l { print $f }'; }
 LAST=after-menus
@@ -103,9 +232,9 @@ soak_row() {
   local before after
   before=$(sample before "$2") after=$(sample "$LAST" "$2")
   if [ -z "$before" ] || [ -z "$after" ]; then
-    echo "| $1 | not measured (the soak failed) | | no growth | **not measured** |"
+    echo "| $1 | not measured (the soak failed) | | | no growth | **not measured** |"
   elif [ "$before" = -1 ] || [ "$after" = -1 ]; then
-    echo "| $1 | no figure: wine gives none ($4) | | no growth | not measurable under wine |"
+    echo "| $1 | no figure: $4 | | | no growth | not measurable${5:+ $5} |"
   else
     local half change later result="met"
     half=$(sample copies-half "$2")
@@ -115,7 +244,7 @@ soak_row() {
     elif [ "$change" -gt 0 ]; then
       result="**missed**: +$change${3:+ $3} (+$later${3:+ $3} after the first half of the copies)"
     fi
-    echo "| $1 | $before${3:+ $3} | $after${3:+ $3} | no growth | $result |"
+    echo "| $1, before → after | $before → $after${3:+ $3} | | | no growth | $result |"
   fi
 }
 
@@ -141,38 +270,67 @@ COPIES_DONE=$(echo "$SOAK" | awk '$1 == "copies" { print $2 " copies, clipboard 
 MENUS_DONE=$(echo "$SOAK" | awk '$1 == "menus" { print $3 " of " $2 " tray menus opened and closed" ($4 ? " (no tray icon)" : "") }')
 SOAK_ERRORS=$(echo "$SOAK" | awk '$1 == "error"' | paste -sd';')
 
+LOAD_AFTER=$(cut -d' ' -f1-3 /proc/loadavg)
 TABLE=$(cat <<EOF
-Grinlet benchmark, $(date -u +%Y-%m-%d), $(wine --version) on Xvfb, $(nproc) CPUs, load average $(cut -d' ' -f1-3 /proc/loadavg)
+Grinlet benchmark, $(date -u +%Y-%m-%d), $(wine --version) on Xvfb, $(nproc) CPUs, load average $LOAD_BEFORE at the start, $LOAD_AFTER at the end
 
-| Measure | Grinlet | Floor | Target | Result |
-|---|---|---|---|---|
-| Start → first paint, median of $RUNS (range), ms | $GRINLET_PAINT ($(spread Grinlet.exe 3)) | $FLOOR_PAINT ($(spread floor.exe 3)) | | |
-| Start → idle message loop, median of $RUNS (range), ms | $GRINLET_IDLE ($(spread Grinlet.exe 4)) | $FLOOR_IDLE ($(spread floor.exe 4)) | | |
-| Start-up ratio Grinlet / floor, first paint | $PAINT_RATIO | 1 | ≤ 1.10 | $(verdict "$PAINT_RATIO" 1.10) |
-| Start-up ratio Grinlet / floor, idle loop | $IDLE_RATIO | 1 | ≤ 1.10 | $(verdict "$IDLE_RATIO" 1.10) |
-| Grinlet.exe, 32-bit (pictures: $(kib "$RSRC32") of resources) | $SIZE32 bytes ($(kib "$SIZE32")) | | ≤ 400 KiB | $SIZE_RESULT |
-| Grinlet.exe, 64-bit | $SIZE64 bytes ($(kib "$SIZE64")) | | | |
-| DLLs imported, 32-bit | $(dlls "$WIN32/Grinlet.exe") | | Windows' own only | $([ -z "$FOREIGN" ] && echo met || echo "**missed**: $FOREIGN") |
-| DLLs imported, 64-bit | $(dlls "$WIN64/Grinlet.exe") | | Windows' own only | |
-| Soak | ${COPIES_DONE:-copies not run}; ${MENUS_DONE:-menus not run}${SOAK_ERRORS:+; $SOAK_ERRORS} | | | |
-$(soak_row "GDI objects (GetGuiResources)" 3 "" "GetGuiResources answers 0")
-$(soak_row "USER objects (GetGuiResources)" 4 "" "GetGuiResources answers 0")
+| Measure | Grinlet | Same-work floor | Plain floor | Target | Result |
+|---|---|---|---|---|---|
+| **Start-up ratio Grinlet / same-work floor, first paint** | **$PAINT_RATIO** | 1 | | ≤ 1.05 | $(verdict "$PAINT_RATIO" 1.05) |
+| **Start-up ratio Grinlet / same-work floor, idle loop** | **$IDLE_RATIO** | 1 | | ≤ 1.05 | $(verdict "$IDLE_RATIO" 1.05) |
+| Start → first paint, median of $RUNS (range), ms | $GRINLET_PAINT ($(spread Grinlet.exe 3)) | $WORK_PAINT ($(spread work.exe 3)) | $FLOOR_PAINT ($(spread floor.exe 3)) | | |
+| Start → idle message loop, median of $RUNS (range), ms | $GRINLET_IDLE ($(spread Grinlet.exe 4)) | $WORK_IDLE ($(spread work.exe 4)) | $FLOOR_IDLE ($(spread floor.exe 4)) | | |
+| What the parts cost: ratio to the plain floor, first paint | $(ratio "$GRINLET_PAINT" "$FLOOR_PAINT") | $(ratio "$WORK_PAINT" "$FLOOR_PAINT") | 1 | | reference |
+$(cpu_row shown "shown")
+$(cpu_row hidden "hidden in the tray")
+$(messages_row shown "shown")
+$(messages_row hidden "hidden in the tray")
+$(memory_row "after start" "$(linux shown-begin GrinletMarks.exe 5)" "$(linux shown-begin work.exe 5)")
+$(memory_row "after the soak (Grinlet) and the session (floor)" "$(sample "$LAST" 10)" "$(linux end work.exe 5)")
+$(idle_growth_row)
+| Tray menu: the icon's left press → menu fully painted, median of $MENU_RUNS (range), ms | ${GRINLET_MENU:-?} ($(menu_spread GrinletMarks.exe)) | ${WORK_MENU:-?} ($(menu_spread work.exe)) | | | |
+| Tray menu ratio Grinlet (23 emoticons with pictures) / same-work floor (25 plain lines) | $MENU_RATIO | 1 | | ≤ 1.10 | $(verdict "$MENU_RATIO" 1.10) |
+| Grinlet.exe, 32-bit (pictures: $(kib "$RSRC32") of resources) | $SIZE32 bytes ($(kib "$SIZE32")) | | | ≤ 400 KiB | $SIZE_RESULT |
+| Grinlet.exe, 64-bit | $SIZE64 bytes ($(kib "$SIZE64")) | | | | |
+| DLLs imported, 32-bit | $(dlls "$WIN32/Grinlet.exe") | | | Windows' own only | $([ -z "$FOREIGN" ] && echo met || echo "**missed**: $FOREIGN") |
+| DLLs imported, 64-bit | $(dlls "$WIN64/Grinlet.exe") | | | Windows' own only | |
+| Soak | ${COPIES_DONE:-copies not run}; ${MENUS_DONE:-menus not run}${SOAK_ERRORS:+; $SOAK_ERRORS} | | | | |
+$(soak_row "GDI objects (GetGuiResources)" 3 "" "wine gives none (GetGuiResources answers 0)" "under wine")
+$(soak_row "USER objects (GetGuiResources)" 4 "" "wine gives none (GetGuiResources answers 0)" "under wine")
 $(soak_row "Windows of the process (a USER count)" 9 "")
-$(soak_row "Kernel handles (GetProcessHandleCount)" 5 "" "the count is 0")
-$(soak_row "Private memory (PrivateUsage)" 6 KiB "PrivateUsage is 0")
+$(soak_row "Kernel handles (GetProcessHandleCount)" 5 "" "wine gives none (the count is 0)" "under wine")
+$(soak_row "Private memory (PrivateUsage)" 6 KiB "wine gives none (PrivateUsage is 0)" "under wine")
+$(soak_row "Resident anonymous memory (RssAnon, read from Linux)" 10 KiB "the Linux process was not found")
 $(soak_row "Working set (WorkingSetSize)" 7 KiB)
 $(soak_row "Virtual size (VM counters)" 8 KiB)
+${SESSION_ERRORS:+
+Session errors: $SESSION_ERRORS}
 
-Notes: the floor (bench/floor.cpp) is one plain window of Grinlet's size, shown and closed after its first paint,
-built with the same toolchain and flags. bench/launcher.exe starts each program in turn (one unmeasured start of each
-first) and takes QueryPerformanceCounter just before CreateProcess; "idle" is WaitForInputIdle returning (the message
-loop waiting for the first time); "first paint" is the first moment, polled every millisecond from outside without
-hooks, at which the program's window is visible and neither it nor any window in it has anything left to paint
-(GetUpdateRect empty). The floor also times its own first WM_PAINT from inside (median $FLOOR_SELF ms), which checks
-the outside observation. Soak: bench/soak.exe drives the real program: it selects each palette entry in turn
-(LVM_SETITEMSTATE) and copies it with Enter (key-up) or a double click, alternately; it opens the tray menu through
-the icon's callback message (a left press) and closes it with WM_CANCELMODE to its owner. The first 100 copies and
-10 menus are not counted; the figures are taken before and after the counted ones, the program idle.
+Start-up step by step, from the instrumented copies (median of $RUNS starts; ms from process creation, and the step
+since the mark before; these copies reached their first paint in $MARKS_PAINT ms (Grinlet) and $(median workmarks.exe 3) ms):
+
+| Mark | Grinlet | step | Same-work floor | step |
+|---|---|---|---|---|
+$MARK_ROWS
+
+Notes: the same-work floor (bench/work.cpp) is a plain Win32 program without any framework that does at start what a
+user sees Grinlet do: a 120 × 300 window with the common-controls-6 manifest and Grinlet's font, a small-icon list of
+the 23 emoticons with both picture sets from Grinlet's own resource files, the keyboard in the list, a simple status
+bar and a notification-area icon with its tooltip. The plain floor (bench/floor.cpp) is one empty window of the same
+size: the reference for what those parts cost. All are built with the same toolchain and flags. bench/launcher.exe
+starts each program in turn (one unmeasured start of each first) and takes QueryPerformanceCounter just before
+CreateProcess; "idle" is WaitForInputIdle returning (the message loop waiting for the first time); "first paint" is
+the first moment, polled every millisecond from outside without hooks, at which the program's window is visible and
+neither it nor any window in it has anything left to paint (GetUpdateRect empty). The plain floor also times its own
+first WM_PAINT from inside (median $FLOOR_SELF ms), which checks the outside observation. Session: bench/session.exe
+runs Grinlet's instrumented copy (built with GRINLET_INSTRUMENT, which adds only the marks and the message count) and
+the same-work floor side by side: ${IDLE} s shown without input, then both minimised to the tray and ${IDLE} s more,
+then the tray menu of each opened $MENU_RUNS times in turn by the icon's callback message (a left press), timed until
+the menu window has nothing left to paint, and closed with WM_CANCELMODE. CPU time (utime + stime) and RssAnon are
+read from /proc of the Linux process that runs each program. Soak: bench/soak.exe drives the shipped program: it
+selects each palette entry in turn (LVM_SETITEMSTATE) and copies it with Enter (key-up) or a double click,
+alternately, and opens and closes the tray menu as the session does. The first 100 copies and 10 menus are not
+counted; the figures are taken before and after the counted ones, the program idle.
 EOF
 )
 echo "$TABLE" | tee "$OUT/results.md"

@@ -114,6 +114,8 @@ void Report(const wchar_t* label, HANDLE process, HWND window) {
     std::wprintf(L"sample %ls %lld %lld %lld %lld %lld %lld %lld\n", label, s.gdi, s.user, s.handles, s.privateKb,
                  s.workingSetKb, s.virtualKb, s.windows);
     std::fflush(stdout);
+    // The Linux side reads the process's memory as each sample line arrives: the program stays idle meanwhile.
+    Sleep(500);
 }
 
 HWND FindProcessWindow(HWND parent, DWORD processId, const wchar_t* className) {

@@ -2,6 +2,7 @@
 #include "Application.h"
 
 #include "Form.h"
+#include "Instrument.h"
 #include "SysUtils.h"
 
 TApplication* Application = nullptr;
@@ -91,6 +92,7 @@ void TApplication::ShowMainForm() {
 
 void TApplication::Run() {
     ShowMainForm();
+    instrument::Mark("message loop");
     MSG message;
     while (!terminated_) {
         const BOOL result = GetMessageW(&message, nullptr, 0, 0);

@@ -3,32 +3,34 @@
 
 #include "Application.h"
 #include "Form.h"
+#include "Instrument.h"
 #include "Menus.h"
 
 #include <windowsx.h>
-
-namespace {
-const wchar_t kControlProperty[] = L"Grinlet.TControl";
-}
 
 TControl::TControl(TForm& parent, const wchar_t* windowClass, DWORD style, DWORD exStyle) : parent_(parent) {
     handle_ = CreateWindowExW(exStyle, windowClass, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, parent.Handle(),
                               nullptr, Application->Instance(), nullptr);
     if (!handle_) throw EOutOfResources(L"Error creating window");
-    SetPropW(handle_, kControlProperty, this);
-    SetWindowSubclass(handle_, SubclassProc, 0, reinterpret_cast<DWORD_PTR>(this));
+    // The window procedure is replaced and the object kept in the window's user data (the standard controls leave
+    // it to the program), not with the common controls' SetWindowSubclass: that looks its data up in a window
+    // property at every message, and under Wine each look-up is a round trip to the server.
+    SetWindowLongPtrW(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    controlProcedure_ =
+        reinterpret_cast<WNDPROC>(SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SubclassProc)));
     parent_.InsertControl(*this);
 }
 
 TControl::~TControl() {
     parent_.RemoveControl(*this);
-    RemoveWindowSubclass(handle_, SubclassProc, 0);
-    RemovePropW(handle_, kControlProperty);
+    SetWindowLongPtrW(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(controlProcedure_));
+    SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
     DestroyWindow(handle_);
 }
 
 TControl* TControl::FromHandle(HWND window) {
-    return static_cast<TControl*>(GetPropW(window, kControlProperty));
+    if (!window || GetWindowLongPtrW(window, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(SubclassProc)) return nullptr;
+    return reinterpret_cast<TControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
 }
 
 bool TControl::Notify(const NMHDR&, LRESULT&) { return false; }
@@ -42,11 +44,12 @@ LRESULT TControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT TControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefSubclassProc(handle_, message, wParam, lParam);
+    return CallWindowProcW(controlProcedure_, handle_, message, wParam, lParam);
 }
 
-LRESULT CALLBACK TControl::SubclassProc(HWND, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
-    auto* control = reinterpret_cast<TControl*>(data);
+LRESULT CALLBACK TControl::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    instrument::Message(message);
+    auto* control = reinterpret_cast<TControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     LRESULT result = 0;
     Guarded([&] { result = control->WndProc(message, wParam, lParam); });
     return result;

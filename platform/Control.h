@@ -36,10 +36,11 @@ protected:
     TForm& Parent() const { return parent_; }
 
 private:
-    static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM);
 
     TForm& parent_;
     HWND handle_ = nullptr;
+    WNDPROC controlProcedure_ = nullptr;  // the standard control's own procedure
 };
 
 // Opens a control's or form's context menu for WM_CONTEXTMENU; the menu key gives (-1, -1).

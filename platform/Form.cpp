@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "Control.h"
+#include "Instrument.h"
 #include "Menus.h"
 #include "WindowOwner.h"
 
@@ -49,6 +50,7 @@ TForm::TForm(TComponent*, const wchar_t* windowClass) {
     if (!window) throw EOutOfResources(L"Error creating window");
     smallIcon_ = SmallApplicationIcon();
     if (smallIcon_) SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+    instrument::Mark("window");
 }
 
 TForm::~TForm() {
@@ -59,6 +61,7 @@ TForm::~TForm() {
 
 void TForm::DoCreate() {
     if (OnCreate) Guarded([&] { OnCreate(this); });
+    instrument::Mark("OnCreate");
 }
 
 void TForm::DoDestroy() {
@@ -99,12 +102,28 @@ int TForm::Height() const {
     return rect.bottom - rect.top;
 }
 
-void TForm::SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
-void TForm::SetTop(int top) { SetBounds(Left(), top, Width(), Height()); }
-void TForm::SetWidth(int width) { SetBounds(Left(), Top(), width, Height()); }
-void TForm::SetHeight(int height) { SetBounds(Left(), Top(), Width(), height); }
+// Each reads the bounds once: under Wine every reading of a top-level window's rectangle looks up its monitor.
+void TForm::SetLeft(int left) {
+    const RECT r = BoundsRect();
+    SetBounds(left, r.top, r.right - r.left, r.bottom - r.top);
+}
+void TForm::SetTop(int top) {
+    const RECT r = BoundsRect();
+    SetBounds(r.left, top, r.right - r.left, r.bottom - r.top);
+}
+void TForm::SetWidth(int width) {
+    const RECT r = BoundsRect();
+    SetBounds(r.left, r.top, width, r.bottom - r.top);
+}
+void TForm::SetHeight(int height) {
+    const RECT r = BoundsRect();
+    SetBounds(r.left, r.top, r.right - r.left, height);
+}
 
 void TForm::SetBounds(int left, int top, int width, int height) {
+    const RECT wanted{left, top, left + width, top + height};
+    const RECT current = BoundsRect();
+    if (EqualRect(&wanted, &current)) return;
     if (IsIconic(handle_)) {
         WINDOWPLACEMENT placement{};
         placement.length = sizeof(placement);
@@ -121,6 +140,9 @@ void TForm::SetBounds(int left, int top, int width, int height) {
 }
 
 void TForm::ShowWithCommand(int showCommand) {
+    // Controls aligned after they were inserted take their places now, while no one sees the list lay out.
+    if (!Visible()) AlignControls();
+    instrument::Mark("laid out");
     ShowWindow(handle_, showCommand);
     if (!IsIconic(handle_)) ShowOnce();
 }
@@ -128,7 +150,9 @@ void TForm::ShowWithCommand(int showCommand) {
 void TForm::ShowOnce() {
     if (shown_ || destroying_ || !Visible() || IsIconic(handle_)) return;
     shown_ = true;
+    instrument::Mark("window shown");
     if (OnShow) Guarded([&] { OnShow(this); });
+    instrument::Mark("OnShow");
 }
 
 void TForm::Close() {
@@ -160,15 +184,25 @@ void TForm::AlignControls() {
     for (TControl* control : controls_) {
         if (control->Align != TAlign::alBottom) continue;
         free.bottom -= control->Height;
-        SetWindowPos(control->Handle(), nullptr, free.left, free.bottom, free.right - free.left, control->Height,
-                     SWP_NOZORDER | SWP_NOACTIVATE);
-        InvalidateRect(control->Handle(), nullptr, TRUE);  // a docked bar redraws its size grip where it now is
+        // A docked bar redraws its size grip where it now is.
+        if (PlaceControl(*control, {free.left, free.bottom, free.right, free.bottom + control->Height}))
+            InvalidateRect(control->Handle(), nullptr, TRUE);
     }
     for (TControl* control : controls_) {
         if (control->Align != TAlign::alClient) continue;
-        SetWindowPos(control->Handle(), nullptr, free.left, free.top, free.right - free.left,
-                     std::max<LONG>(0, free.bottom - free.top), SWP_NOZORDER | SWP_NOACTIVATE);
+        PlaceControl(*control, {free.left, free.top, free.right, std::max(free.top, free.bottom)});
     }
+}
+
+bool TForm::PlaceControl(const TControl& control, const RECT& place) {
+    // A control already in place is left alone: no move, no messages, nothing for a list view to lay out again.
+    RECT current;
+    GetWindowRect(control.Handle(), &current);
+    MapWindowPoints(nullptr, handle_, reinterpret_cast<POINT*>(&current), 2);
+    if (EqualRect(&current, &place)) return false;
+    SetWindowPos(control.Handle(), nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    return true;
 }
 
 LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -230,6 +264,7 @@ LRESULT TForm::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK TForm::StaticWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    instrument::Message(message);
     TForm* const form = WindowOwner<TForm>(window, message, lParam);
     if (!form) return DefWindowProcW(window, message, wParam, lParam);
     form->handle_ = window;  // known from the first message, before CreateWindowEx returns

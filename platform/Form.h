@@ -68,6 +68,7 @@ protected:
 private:
     static LRESULT CALLBACK StaticWndProc(HWND, UINT, WPARAM, LPARAM);
     void AlignControls();
+    bool PlaceControl(const TControl& control, const RECT& place);  // false when it was there already
     void ShowOnce();
 
     HWND handle_ = nullptr;

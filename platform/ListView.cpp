@@ -58,7 +58,19 @@ void TListView::SetSmallImages(TImageList* images) { SetImages(LVSIL_SMALL, imag
 void TListView::SetLargeImages(TImageList* images) { SetImages(LVSIL_NORMAL, images); }
 void TListView::SetHotTrack(bool hotTrack) { SetExtendedStyleBit(LVS_EX_TRACKSELECT, hotTrack); }
 void TListView::SetAutoArrange(bool autoArrange) { SetStyleBit(LVS_AUTOARRANGE, autoArrange); }
-void TListView::SetReadOnly(bool readOnly) { SetStyleBit(LVS_EDITLABELS, !readOnly); }
+void TListView::SetReadOnly(bool readOnly) {
+    // A list view lays itself out again, scroll bars and all, at any change of its style, which under Wine costs
+    // as much as its first layout while it is visible. Label editing changes nothing that is drawn: the style
+    // changes with the window's drawing off (the window's own switch: the list's would lay out again itself),
+    // and the list is then drawn once, as it would have been anyway.
+    const bool visible = IsWindowVisible(Handle()) != FALSE;
+    if (visible) DefWindowProcW(Handle(), WM_SETREDRAW, FALSE, 0);
+    SetStyleBit(LVS_EDITLABELS, !readOnly);
+    if (visible) {
+        DefWindowProcW(Handle(), WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    }
+}
 bool TListView::ReadOnly() const { return !(GetWindowLongPtrW(Handle(), GWL_STYLE) & LVS_EDITLABELS); }
 
 void TListView::SetStyleBit(DWORD bit, bool on) {

@@ -2,6 +2,7 @@
 #include "TrayIcon.h"
 
 #include "Application.h"
+#include "Instrument.h"
 #include "Menus.h"
 #include "WindowOwner.h"
 
@@ -121,6 +122,7 @@ void TTrayIcon::Add() {
     NOTIFYICONDATAW data = IconData(NIF_MESSAGE | NIF_ICON | NIF_TIP);
     if (!NotifyFunction(NIM_ADD, &data)) throw EOutOfResources(L"Cannot Create System Shell Notification Icon");
     added_ = true;
+    instrument::Mark("tray icon added");
 }
 
 void TTrayIcon::Remove() {
@@ -255,6 +257,7 @@ LRESULT TTrayIcon::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CALLBACK TTrayIcon::StaticWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    instrument::Message(message);
     TTrayIcon* const icon = WindowOwner<TTrayIcon>(window, message, lParam);
     if (!icon) return DefWindowProcW(window, message, wParam, lParam);
     icon->handle_ = window;  // known from the first message, before CreateWindowEx returns

@@ -1,0 +1,164 @@
+// The same-work floor: a plain Win32 program, no framework, that does at start what a user sees Grinlet do
+// (a 120 x 300 window in Grinlet's font, a small-icon list of the 23 emoticons with both picture sets from
+// Grinlet's own resource files, a simple status bar, a notification-area icon with its tooltip), so that the
+// benchmark can tell what those parts cost under Wine from what Grinlet's own code adds.
+// Beyond closing it reacts only to what the benchmark drives: a left press on its icon opens a plain menu of
+// 25 text lines (against which Grinlet's tray menu is timed) and minimising hides it in the tray.
+// bench/run.sh also builds it with the instrumentation (workmarks.exe), for the same start-up marks as Grinlet's.
+#include "Catalogue.h"
+#include "ResourceIds.h"
+#include "Instrument.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <string>
+
+namespace {
+
+constexpr UINT kTrayMessage = WM_APP + 1;  // the same callback message as Grinlet's icon
+constexpr UINT kIconId = 1;
+constexpr int kStatusBarHeight = 19;
+constexpr int kMenuLines = 25;  // as many as Grinlet's tray menu: title, separator and 23 emoticons
+
+HICON SmallIcon(HINSTANCE instance) {
+    return static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                         GetSystemMetrics(SM_CYSMICON), 0));
+}
+
+HIMAGELIST PictureSet(HINSTANCE instance, int size, const wchar_t* colour, const wchar_t* mask) {
+    const HIMAGELIST list = ImageList_Create(size, size, ILC_COLOR24 | (mask ? ILC_MASK : 0), 0, 4);
+    const auto load = [&](const wchar_t* name) {
+        return static_cast<HBITMAP>(LoadImageW(instance, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+    };
+    const HBITMAP colourBitmap = load(colour);
+    const HBITMAP maskBitmap = mask ? load(mask) : nullptr;
+    ImageList_Add(list, colourBitmap, maskBitmap);
+    DeleteObject(colourBitmap);
+    if (maskBitmap) DeleteObject(maskBitmap);
+    return list;
+}
+
+void ShowPlainMenu(HWND window) {
+    const HMENU menu = CreatePopupMenu();
+    for (int line = 1; line <= kMenuLines; ++line)
+        AppendMenuW(menu, MF_STRING, line, (L"Menu line " + std::to_wstring(line)).c_str());
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    SetForegroundWindow(window);
+    TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, cursor.x,
+                     cursor.y, window, nullptr);
+    PostMessageW(window, WM_NULL, 0, 0);
+    DestroyMenu(menu);
+}
+
+NOTIFYICONDATAW IconData(HWND window, HICON icon) {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof(data);
+    data.hWnd = window;
+    data.uID = kIconId;
+    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.uCallbackMessage = kTrayMessage;
+    data.hIcon = icon;
+    lstrcpynW(data.szTip, L"Grinlet", static_cast<int>(std::size(data.szTip)));
+    return data;
+}
+
+LRESULT CALLBACK WorkProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    instrument::Message(message);
+    switch (message) {
+    case kTrayMessage:
+        if (lParam == WM_LBUTTONDOWN) ShowPlainMenu(window);
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+            ShowWindow(window, SW_MINIMIZE);
+            ShowWindow(window, SW_HIDE);
+            return 0;
+        }
+        break;
+    case WM_DESTROY: {
+        NOTIFYICONDATAW data = IconData(window, nullptr);
+        Shell_NotifyIconW(NIM_DELETE, &data);
+        PostQuitMessage(0);
+        return 0;
+    }
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+    instrument::Mark("wWinMain");
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES};
+    InitCommonControlsEx(&controls);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = WorkProc;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconW(instance, L"MAINICON");
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = L"GrinletBenchWork";
+    if (!RegisterClassExW(&windowClass)) return 1;
+    const HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"Work", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                                        192, 107, 120, 300, nullptr, nullptr, instance, nullptr);
+    if (!window) return 1;
+    instrument::Mark("window");
+    const HICON smallIcon = SmallIcon(instance);
+    SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
+    const HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+                                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"ＭＳ Ｐゴシック");
+
+    RECT client;
+    GetClientRect(window, &client);
+    const HWND status = CreateWindowExW(0, STATUSCLASSNAMEW, L"",
+                                        WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP | CCS_NORESIZE | CCS_NOPARENTALIGN |
+                                            CCS_NODIVIDER,
+                                        0, client.bottom - kStatusBarHeight, client.right, kStatusBarHeight, window,
+                                        nullptr, instance, nullptr);
+    SendMessageW(status, SB_SIMPLE, TRUE, 0);
+    const HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                                      WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_SMALLICON | LVS_SINGLESEL |
+                                          LVS_SHAREIMAGELISTS | LVS_AUTOARRANGE,
+                                      0, 0, client.right, client.bottom - kStatusBarHeight, window, nullptr, instance,
+                                      nullptr);
+    SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    const HIMAGELIST small = PictureSet(instance, 16, IMGLIST_COLOUR_NAME, IMGLIST_MASK_NAME);
+    const HIMAGELIST large = PictureSet(instance, 32, IMGLISTEMOJI_COLOUR_NAME, nullptr);
+    ListView_SetImageList(list, small, LVSIL_SMALL);
+    ListView_SetImageList(list, large, LVSIL_NORMAL);
+    ListView_SetExtendedListViewStyleEx(list, LVS_EX_TRACKSELECT, LVS_EX_TRACKSELECT);
+    for (const catalogue::Emoticon& entry : catalogue::Emoticons) {
+        std::wstring caption(entry.caption.begin(), entry.caption.end());
+        LVITEMW item{};
+        item.mask = LVIF_TEXT | LVIF_IMAGE;
+        item.iItem = entry.imageIndex;
+        item.pszText = caption.data();
+        item.iImage = entry.imageIndex;
+        ListView_InsertItem(list, &item);
+    }
+
+    instrument::Mark("palette");
+    NOTIFYICONDATAW icon = IconData(window, smallIcon);
+    Shell_NotifyIconW(NIM_ADD, &icon);
+    instrument::Mark("tray icon added");
+
+    ShowWindow(window, showCommand);
+    SetFocus(list);  // keys go to the list, as in Grinlet
+    instrument::Mark("window shown");
+    instrument::Mark("message loop");
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    ImageList_Destroy(small);
+    ImageList_Destroy(large);
+    DeleteObject(font);
+    DestroyIcon(smallIcon);
+    return 0;
+}
