@@ -16,10 +16,17 @@ add_executable(Grinlet WIN32 Grinlet.cpp ${GRINLET_RESOURCES})
 target_link_libraries(Grinlet PRIVATE grinlet_form)
 target_link_options(Grinlet PRIVATE -mwindows -municode $<$<CONFIG:Release,MinSizeRel>:-s>)
 
-if(GRINLET_TESTS AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/wine-run)
+if(GRINLET_TESTS)
+  # 64-bit programs run in the host's wine; 32-bit ones in the i386 chroot's (tests/wine32/env.sh).
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/wine-run)
+  else()
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/wine32-run)
+  endif()
   add_subdirectory(tests/win)
 endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/Package.cmake)
 
 if(GRINLET_TESTS)
   find_program(GRINLET_OBJDUMP NAMES ${GRINLET_MINGW_PREFIX}-objdump objdump REQUIRED)

@@ -4,9 +4,8 @@
 source "$(dirname "$0")/lib.sh"
 
 # A small Windows helper that reads an open message box's owner and texts.
-x86_64-w64-mingw32-g++ -std=c++20 -Wall -Wextra -Werror -O1 -municode -static \
-  -o "$RW_DIR/boxtext.exe" "$(dirname "$0")/boxtext.cpp" || fail "the box-reading helper did not build"
-box_texts() { wine "$RW_DIR/boxtext.exe" "$1"; }
+rw_build_helper boxtext
+box_texts() { rw_wine "$RW_DIR/boxtext.exe" "$1"; }
 
 # Waits until a message box with this title is open; prints its owner and texts.
 wait_box() {
@@ -40,7 +39,7 @@ check_eq "the palette carries on: Enter copies \"Smile D\"" ":-D " "$(rw_clipboa
 rw_keys F1
 texts=$(wait_box ERROR) || fail "F1 did not reach the help viewer"
 case "$texts" in
-  *"$(winepath -w "$RW_DIR/Grinlet.hlp")"*) echo "ok: F1 asks the help viewer for Grinlet.hlp beside the program" ;;
+  *"$(rw_wine winepath -w "$RW_DIR/Grinlet.hlp")"*) echo "ok: F1 asks the help viewer for Grinlet.hlp beside the program" ;;
   *) fail "the help viewer was not asked for the file beside the program: $texts" ;;
 esac
 rw_keys n            # the viewer's "find it yourself?": no

@@ -1,15 +1,21 @@
 # Shared steps of the real-window tests: start the built Grinlet.exe under wine on the test
 # display, find its window, drive it with xdotool, read the X clipboard, check how it ended.
 # Source it from a test script; it expects DISPLAY and WINEPREFIX (./grinlet.sh test sets both).
+# RW_BUILD chooses the build: win64 (default) or win32 (see wine.sh); a script that runs programs
+# only through rw_start, rw_wine and rw_build_helper works on both unchanged.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-EXE="$ROOT/build/win64/Grinlet.exe"
-SHOTS="$ROOT/build/screenshots"
+source "$ROOT/tests/realwindow/wine.sh"
+EXE="$ROOT/build/$RW_BUILD/Grinlet.exe"
+SHOTS="$ROOT/build/screenshots/$RW_BUILD"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=ja_JP.UTF-8
 mkdir -p "$SHOTS"
+echo "($RW_BUILD: $EXE)"
 
-# A private folder holding a copy of the program, so that its Grinlet.ini is the test's own.
-RW_DIR=$(mktemp -d /tmp/grinlet-rw.XXXXXX)
+# A private folder holding a copy of the program, so that its Grinlet.ini is the test's own. It is
+# inside the build tree, which the 32-bit wine sees at the same path.
+mkdir -p "$ROOT/build/realwindow"
+RW_DIR=$(mktemp -d "$ROOT/build/realwindow/run.XXXXXX")
 cp "$EXE" "$RW_DIR/Grinlet.exe"
 RW_PID=""
 trap 'rw_cleanup' EXIT
@@ -32,9 +38,18 @@ check_eq() {  # description, expected, actual
 
 # Starts the program (extra arguments go to wine's start when given, e.g. "/min") and waits for its window.
 rw_start() {
-  (cd "$RW_DIR" && exec wine Grinlet.exe) &
+  (cd "$RW_DIR" && exec "${RW_WINE[@]}" Grinlet.exe) &
   RW_PID=$!
   RW_WINDOW=$(rw_wait_window '^Grinlet$') || fail "the program's window did not appear"
+}
+
+# Runs a Windows program (a path or a wine built-in such as winepath) in the wine that runs the program.
+rw_wine() { "${RW_WINE[@]}" "$@"; }
+
+# Builds a helper program from this folder's NAME.cpp for the program's architecture as $RW_DIR/NAME.exe.
+rw_build_helper() {  # NAME
+  "$RW_CXX" -std=c++20 -Wall -Wextra -Werror -O1 -municode -static \
+    -o "$RW_DIR/$1.exe" "$ROOT/tests/realwindow/$1.cpp" || fail "the helper $1.exe did not build"
 }
 
 # Waits for a window whose title matches; prints its id.
