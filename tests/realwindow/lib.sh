@@ -37,19 +37,29 @@ check_eq() {  # description, expected, actual
 }
 
 # Starts the program (extra arguments go to wine's start when given, e.g. "/min") and waits for its window.
+# Returns once the program waits for input: under emulation (the 32-bit build) its window shows well
+# before its start-up ends, and keys typed in between would be lost.
 rw_start() {
   (cd "$RW_DIR" && exec "${RW_WINE[@]}" Grinlet.exe) &
   RW_PID=$!
   RW_WINDOW=$(rw_wait_window '^Grinlet$') || fail "the program's window did not appear"
+  rw_build_helper waitidle
+  rw_wine "$RW_DIR/waitidle.exe" TGrinletForm || fail "the program did not come to wait for input"
 }
 
 # Runs a Windows program (a path or a wine built-in such as winepath) in the wine that runs the program.
 rw_wine() { "${RW_WINE[@]}" "$@"; }
 
-# Builds a helper program from this folder's NAME.cpp for the program's architecture as $RW_DIR/NAME.exe.
+# Puts a helper program, this folder's NAME.cpp built for the program's architecture, at $RW_DIR/NAME.exe.
+# Built once into build/realwindow/<build>/ and again only when its source changes.
 rw_build_helper() {  # NAME
-  "$RW_CXX" -std=c++20 -Wall -Wextra -Werror -O1 -municode -static \
-    -o "$RW_DIR/$1.exe" "$ROOT/tests/realwindow/$1.cpp" || fail "the helper $1.exe did not build"
+  local source="$ROOT/tests/realwindow/$1.cpp" built="$ROOT/build/realwindow/$RW_BUILD/$1.exe"
+  if [ ! "$built" -nt "$source" ]; then
+    mkdir -p "$(dirname "$built")"
+    "$RW_CXX" -std=c++20 -Wall -Wextra -Werror -O1 -municode -static -o "$built.new" "$source" \
+      && mv "$built.new" "$built" || fail "the helper $1.exe did not build"
+  fi
+  cp "$built" "$RW_DIR/$1.exe"
 }
 
 # Waits for a window whose title matches; prints its id.

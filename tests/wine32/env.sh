@@ -146,7 +146,7 @@ build() {
   chroot "$CHROOT" /usr/bin/wine --version
   echo "$RECIPE" >"$COMPLETE"
   trap - ERR
-  echo "[32-bit environment] ready in $DIR ($(du -sh --one-file-system "$DIR" | cut -f1))"
+  echo "[32-bit environment] ready in $DIR ($(du -sh --one-file-system --exclude="$CHROOT$CLONE" "$DIR" | cut -f1))"
 }
 
 prepare() {
