@@ -18,11 +18,15 @@ mkdir -p "$ROOT/build/realwindow"
 RW_DIR=$(mktemp -d "$ROOT/build/realwindow/run.XXXXXX")
 cp "$EXE" "$RW_DIR/Grinlet.exe"
 RW_PID=""
+RW_EXIT="$RW_DIR.exit"   # the program's exit code, written by the shell that started it
 trap 'rw_cleanup' EXIT
 
 rw_cleanup() {
-  [ -n "$RW_PID" ] && kill "$RW_PID" 2>/dev/null || true
-  rm -rf "$RW_DIR"
+  if [ -n "$RW_PID" ]; then
+    pkill -P "$RW_PID" 2>/dev/null || true
+    kill "$RW_PID" 2>/dev/null || true
+  fi
+  rm -rf "$RW_DIR" "$RW_EXIT"
 }
 
 fail() {
@@ -40,7 +44,10 @@ check_eq() {  # description, expected, actual
 # Returns once the program waits for input: under emulation (the 32-bit build) its window shows well
 # before its start-up ends, and keys typed in between would be lost.
 rw_start() {
-  (cd "$RW_DIR" && exec "${RW_WINE[@]}" Grinlet.exe) &
+  rm -f "$RW_EXIT"
+  # The exit code goes to a file: rw_wait_exit runs in a command substitution, which cannot wait
+  # for a process of this shell that ends while it looks.
+  (cd "$RW_DIR" && "${RW_WINE[@]}" Grinlet.exe; echo $? >"$RW_EXIT") &
   RW_PID=$!
   RW_WINDOW=$(rw_wait_window '^Grinlet$') || fail "the program's window did not appear"
   rw_build_helper waitidle
@@ -73,9 +80,11 @@ rw_wait_window() {
   return 1
 }
 
-rw_focus() { xdotool windowfocus --sync "${1:-$RW_WINDOW}" 2>/dev/null || true; sleep 0.3; }
+# Both wait as a person would for the program to answer: longer under emulation (RW_SETTLE, wine.sh),
+# where keys typed while a window is still becoming active are lost.
+rw_focus() { xdotool windowfocus --sync "${1:-$RW_WINDOW}" 2>/dev/null || true; sleep "$RW_SETTLE"; }
 
-rw_keys() { xdotool key --delay 80 "$@"; sleep 0.4; }
+rw_keys() { xdotool key --delay 80 "$@"; sleep "$RW_SETTLE"; }
 
 rw_clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
 
@@ -86,15 +95,25 @@ rw_screenshot() {  # name
 
 # Waits for the program to end; prints its exit code.
 rw_wait_exit() {
-  local code=0
-  for _ in $(seq 80); do
-    kill -0 "$RW_PID" 2>/dev/null || break
+  for _ in $(seq 120); do
+    [ -s "$RW_EXIT" ] && break
     sleep 0.25
   done
-  kill -0 "$RW_PID" 2>/dev/null && fail "the program did not end"
-  wait "$RW_PID" || code=$?
-  RW_PID=""
-  echo "$code"
+  [ -s "$RW_EXIT" ] || fail "the program did not end"
+  cat "$RW_EXIT"
+  rm -f "$RW_EXIT"
+}
+
+# Prints what COMMAND prints once that is EXPECTED, or what it prints after 10 s: for states that the
+# program reaches a little later under emulation (a menu opening, a window coming back).
+rw_until() {  # EXPECTED COMMAND...
+  local expected=$1 value; shift
+  for _ in $(seq 40); do
+    value=$("$@")
+    [ "$value" = "$expected" ] && break
+    sleep 0.25
+  done
+  printf '%s' "$value"
 }
 
 # Quits through the main menu: the context menu of the focused palette, then its exit item.
