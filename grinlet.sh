@@ -47,8 +47,11 @@ configure_and_build() {  # $1: build folder, then cmake arguments
 
 build_all() {
   configure_and_build build/host
-  configure_and_build build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DGRINLET_WINEPREFIX="$TEST_PREFIX"
-  configure_and_build build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DGRINLET_WINEPREFIX="$GRINLET_WINE32_PREFIX"
+  # Tests on in both (bench/run.sh may have made these trees without them).
+  configure_and_build build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DGRINLET_TESTS=ON \
+    -DGRINLET_WINEPREFIX="$TEST_PREFIX"
+  configure_and_build build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DGRINLET_TESTS=ON \
+    -DGRINLET_WINEPREFIX="$GRINLET_WINE32_PREFIX"
 }
 
 # Starts a private X display in the background; sets DISPLAY and XVFB_PID.

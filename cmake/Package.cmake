@@ -9,10 +9,11 @@ endif()
 set(GRINLET_HELP_FILE ${CMAKE_SOURCE_DIR}/help/Grinlet.hlp)
 
 # The read-me as Windows' Notepad reads it everywhere: UTF-8 with a byte-order mark, CR LF line ends.
-# Its list of files names the help file only when the release holds one.
+# Its list of files names the help file (its line and the indented one after it) only when the
+# release holds one.
 file(READ ${CMAKE_SOURCE_DIR}/dist/readme.txt readme)
 if(NOT EXISTS ${GRINLET_HELP_FILE})
-  string(REGEX REPLACE "\n[^\n]*Grinlet\\.hlp   [^\n]*" "" readme "${readme}")
+  string(REGEX REPLACE "\n  Grinlet\\.hlp   [^\n]*(\n                [^\n]*)*" "" readme "${readme}")
 endif()
 file(WRITE ${CMAKE_BINARY_DIR}/readme.in "${readme}")
 configure_file(${CMAKE_BINARY_DIR}/readme.in ${CMAKE_BINARY_DIR}/readme.txt @ONLY NEWLINE_STYLE CRLF)
