@@ -155,7 +155,7 @@ prepare() {
   mountpoint -q "$BINFMT" || { mount -t binfmt_misc binfmt_misc "$BINFMT" && touch "$DIR/binfmt-mounted-here"; } \
     || die "cannot mount binfmt_misc at $BINFMT"
   if [ "$(cat "$COMPLETE" 2>/dev/null)" != "$RECIPE" ] || [ ! -x "$QEMU" ]; then
-    echo "[32-bit environment] building it in $DIR (first time only, about 5 minutes)"
+    echo "[32-bit environment] building it in $DIR (first time only, about 10 minutes)"
     build
   fi
   register_qemu
