@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Grinlet's one entry point on Debian 12:
 #   ./grinlet.sh run    installs what is missing, builds, and starts Grinlet under wine
-#   ./grinlet.sh test   installs what is missing, builds everything and runs every test
+#   ./grinlet.sh test   installs what is missing, builds everything and runs every test, on the 64-bit
+#                       build and (in an i386 chroot, see tests/wine32/env.sh) on the 32-bit one
+#   ./grinlet.sh test64 the same without the 32-bit layers, for machines that cannot take that route
 #   ./grinlet.sh build  builds only (host, win32, win64)
+#   ./grinlet.sh release  builds the 32-bit program and packs build/dist/Grinlet-<version>-win32.zip
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD
@@ -13,9 +16,14 @@ export LANG=ja_JP.UTF-8
 # windows are unmanaged (no window manager to wait for) and nothing the user does can interfere.
 RUN_PREFIX="$ROOT/build/wine-run"
 TEST_PREFIX="$ROOT/build/wine-test"
+# The 32-bit tests' prefix, used by the i386 chroot's wine; the build tree has the same path in there.
+export GRINLET_WINE32_PREFIX="$ROOT/build/wine32-test"
+# How wine is reached: the host's for 64-bit programs; prepare_wine_prefix also serves the chroot's.
+WINE_IN=()
 
 PACKAGES=(cmake ninja-build g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest libgtest-dev
-          wine wine64 xvfb xdotool xclip x11-utils imagemagick fonts-ipafont-gothic icewm locales)
+          wine wine64 xvfb xdotool xclip x11-utils imagemagick fonts-ipafont-gothic icewm
+          locales debootstrap file)
 
 install_packages() {
   local missing=()
@@ -32,14 +40,18 @@ install_packages() {
 
 configure_and_build() {  # $1: build folder, then cmake arguments
   local dir=$1; shift
-  [ -f "$dir/build.ninja" ] || cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  # Always configured, so that a tree made with other settings gets today's (quick when nothing changed).
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir"
 }
 
 build_all() {
   configure_and_build build/host
-  configure_and_build build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DGRINLET_WINEPREFIX="$TEST_PREFIX"
-  configure_and_build build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DGRINLET_TESTS=OFF
+  # Tests on in both (bench/run.sh may have made these trees without them).
+  configure_and_build build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DGRINLET_TESTS=ON \
+    -DGRINLET_WINEPREFIX="$TEST_PREFIX"
+  configure_and_build build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DGRINLET_TESTS=ON \
+    -DGRINLET_WINEPREFIX="$GRINLET_WINE32_PREFIX"
 }
 
 # Wine takes its locale, and with it the ANSI code page (932), from the C library: without a
@@ -74,14 +86,14 @@ start_xvfb() {
 prepare_wine_prefix() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Creating the wine prefix $WINEPREFIX (first time only)..."
-    wineboot -i >/dev/null 2>&1 || true
+    "${WINE_IN[@]}" wineboot -i >/dev/null 2>&1 || true
     # The window's Japanese font, as Debian's IPA fonts provide it.
-    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' /d 'IPAPGothic' /f >/dev/null 2>&1
-    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS UI Gothic' /d 'IPAPGothic' /f >/dev/null 2>&1
+    "${WINE_IN[@]}" wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' /d 'IPAPGothic' /f >/dev/null 2>&1
+    "${WINE_IN[@]}" wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS UI Gothic' /d 'IPAPGothic' /f >/dev/null 2>&1
     if [ "${1:-}" = test ]; then
-      wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+      "${WINE_IN[@]}" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     fi
-    wineserver -w
+    "${WINE_IN[@]}" wineserver -w
   fi
 }
 
@@ -118,6 +130,7 @@ run_program() {
   echo "Screenshot: $ROOT/build/screenshots/grinlet.png"
 }
 
+# Every test layer; $1: "all" (both builds) or "64" (the 64-bit build only).
 run_tests() {
   export WINEPREFIX="$TEST_PREFIX"
   prepare_japanese_locale
@@ -127,16 +140,49 @@ run_tests() {
   local failed=0
   echo "== host tests"
   (cd build/host && ctest --output-on-failure) || failed=1
-  echo "== Windows-side tests (wine)"
+  echo "== Windows-side tests, 64-bit (wine)"
   (cd build/win64 && ctest --output-on-failure) || failed=1
-  echo "== real-window tests (wine on Xvfb)"
-  bash tests/realwindow/run-all.sh || failed=1
+  if [ "$1" = all ]; then
+    # The 32-bit layers need the i386 chroot: the session builds it when missing, mounts it, and
+    # unmounts and unregisters it again when they end. Its real-window run covers both builds.
+    local sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo --preserve-env=DISPLAY,LOCPATH,GRINLET_WINE32_PREFIX,GRINLET_I386_DIR)
+    "${sudo[@]}" tests/wine32/env.sh session ./grinlet.sh test-in-session || failed=1
+  else
+    echo "== real-window tests, 64-bit (wine on Xvfb)"
+    RW_BUILDS=win64 bash tests/realwindow/run-all.sh || failed=1
+  fi
+  echo "== release zip"
+  make_release && bash tests/release.sh || failed=1
   return $failed
+}
+
+# The layers that need the i386 chroot, run inside its session.
+run_tests_in_session() {
+  local failed=0
+  WINE_IN=(tests/wine32/env.sh exec)
+  WINEPREFIX="$GRINLET_WINE32_PREFIX" prepare_wine_prefix test
+  echo "== Windows-side tests, 32-bit (wine in the i386 chroot)"
+  (cd build/win32 && ctest --output-on-failure) || failed=1
+  echo "== real-window tests, 64-bit and 32-bit (wine on Xvfb)"
+  RW_BUILDS="win64 win32" bash tests/realwindow/run-all.sh || failed=1
+  return $failed
+}
+
+# The release a user downloads, packed by CPack from the 32-bit build tree.
+make_release() {
+  rm -rf build/dist
+  (cd build/win32 && cpack -G ZIP -B "$ROOT/build/dist" >/dev/null)
+  rm -rf build/dist/_CPack_Packages
+  echo "Release: $(ls "$ROOT"/build/dist/*.zip)"
 }
 
 case "${1:-}" in
   run) install_packages; build_all; run_program ;;
-  test) install_packages; build_all; run_tests ;;
+  test) install_packages; build_all; run_tests all ;;
+  test64) install_packages; build_all; run_tests 64 ;;
+  test-in-session) run_tests_in_session ;;   # started by "test" through tests/wine32/env.sh
   build) install_packages; build_all ;;
-  *) echo "usage: $0 run|test|build" >&2; exit 2 ;;
+  release) install_packages; build_all; make_release ;;
+  *) echo "usage: $0 run|test|test64|build|release" >&2; exit 2 ;;
 esac

@@ -20,10 +20,17 @@ target_link_options(Grinlet PRIVATE -mwindows -municode $<$<CONFIG:Release,MinSi
 # tool), so a build on Windows needs nothing but the file; a changed file is copied again.
 configure_file(${CMAKE_SOURCE_DIR}/help/Grinlet.hlp ${CMAKE_BINARY_DIR}/Grinlet.hlp COPYONLY)
 
-if(GRINLET_TESTS AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/wine-run)
+if(GRINLET_TESTS)
+  # 64-bit programs run in the host's wine; 32-bit ones in the i386 chroot's (tests/wine32/env.sh).
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/wine-run)
+  else()
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/wine32-run)
+  endif()
   add_subdirectory(tests/win)
 endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/Package.cmake)
 
 if(GRINLET_TESTS)
   find_program(GRINLET_OBJDUMP NAMES ${GRINLET_MINGW_PREFIX}-objdump objdump REQUIRED)

@@ -3,32 +3,17 @@
 # (F1 and the usage help: help.sh.)
 source "$(dirname "$0")/lib.sh"
 
-# A small Windows helper that reads an open message box's owner and texts.
-x86_64-w64-mingw32-g++ -std=c++20 -Wall -Wextra -Werror -O1 -municode -static \
-  -o "$RW_DIR/boxtext.exe" "$(dirname "$0")/boxtext.cpp" || fail "the box-reading helper did not build"
-box_texts() { wine "$RW_DIR/boxtext.exe" "$1"; }
-
-# Waits until a message box with this title is open; prints its owner and texts.
-wait_box() {
-  local texts
-  for _ in $(seq 40); do
-    texts=$(box_texts "$1") && { printf '%s' "$texts"; return 0; }
-    sleep 0.25
-  done
-  return 1
-}
-
 rw_start
 rw_focus
 rw_keys shift+F10   # the palette's context menu: the main menu
 rw_keys a           # "バージョン情報(&A)..."
-texts=$(wait_box Grinlet) || fail "the about box did not open"
+texts=$(rw_wait_box Grinlet) || fail "the about box did not open"
 rw_screenshot about >/dev/null
 expected=$(printf 'owner: TGrinletForm disabled\nOK\n--\n<< Grinlet >> ver.0.02 \n\nMSN Messenger 用、絵文字入力補助ソフトです。(笑)\n\n個人の責任で使用して下さい。\n\n\t\t\tGrinlet (c) 2026\n--')
 check_eq "the about box: owned by the disabled main window, its OK button and exact text" "$expected" "$texts"
 
 rw_keys Return
-box_texts Grinlet >/dev/null && fail "Enter did not close the about box"
+rw_box_texts Grinlet >/dev/null && fail "Enter did not close the about box"
 check_eq "Enter closes the about box, leaving only the main window" 1 \
   "$(xdotool search --onlyvisible --name '^Grinlet$' | wc -l)"
 

@@ -6,10 +6,9 @@ source "$(dirname "$0")/lib.sh"
 
 cp "$(dirname "$EXE")/Grinlet.hlp" "$RW_DIR/Grinlet.hlp" || fail "the build has no Grinlet.hlp beside Grinlet.exe"
 # A small Windows helper that reads the help viewer's window from outside.
-x86_64-w64-mingw32-g++ -std=c++20 -Wall -Wextra -Werror -O1 -municode -static \
-  -o "$RW_DIR/helptext.exe" "$(dirname "$0")/helptext.cpp" || fail "the help-reading helper did not build"
-viewer() { wine "$RW_DIR/helptext.exe" "$@" | tr -d '\r'; }
-close_viewer() { wine "$RW_DIR/helptext.exe" close >/dev/null 2>&1 || true; }
+rw_build_helper helptext
+viewer() { rw_wine "$RW_DIR/helptext.exe" "$@" | tr -d '\r'; }
+close_viewer() { rw_wine "$RW_DIR/helptext.exe" close >/dev/null 2>&1 || true; }
 trap 'close_viewer; rw_cleanup' EXIT
 
 # Waits until the viewer shows a topic whose first line is $1; prints the viewer's caption and texts.
@@ -71,9 +70,7 @@ check_eq "the program ends with exit code 0" 0 "$(rw_wait_exit)"
 # Started again from another current directory, which holds no help file, the program still
 # opens the one beside itself.
 mkdir -p "$RW_DIR/elsewhere"
-(cd "$RW_DIR/elsewhere" && exec wine "$RW_DIR/Grinlet.exe") &
-RW_PID=$!
-RW_WINDOW=$(rw_wait_window '^Grinlet$') || fail "the program's window did not appear the second time"
+rw_start "$RW_DIR/elsewhere"
 rw_focus
 rw_keys F1
 check_contents "F1 with another current directory"

@@ -4,22 +4,9 @@
 # press and the release reach different windows.
 source "$(dirname "$0")/lib.sh"
 
-for helper in boxtext clipholder; do
-  x86_64-w64-mingw32-g++ -std=c++20 -Wall -Wextra -Werror -O1 -municode -static \
-    -o "$RW_DIR/$helper.exe" "$(dirname "$0")/$helper.cpp" || fail "the $helper helper did not build"
-done
-box_texts() { wine "$RW_DIR/boxtext.exe" "$1"; }
+rw_build_helper clipholder
 
-wait_box() {  # title; prints the box's owner and texts
-  local texts
-  for _ in $(seq 40); do
-    texts=$(box_texts "$1") && { printf '%s' "$texts"; return 0; }
-    sleep 0.25
-  done
-  return 1
-}
-
-hold_enter() { xdotool keydown Return; sleep 0.7; xdotool keyup Return; sleep 0.6; }
+hold_enter() { xdotool keydown Return; sleep 0.7; xdotool keyup Return; sleep "$RW_SETTLE"; }
 
 x_clipboard_set() { printf '%s' "$1" | xclip -selection clipboard -i; sleep 0.5; }
 
@@ -31,9 +18,9 @@ rw_keys Down Down   # "Smile D", selected but not copied
 x_clipboard_set "a note of my own"
 rw_keys shift+F10
 rw_keys a
-wait_box Grinlet >/dev/null || fail "the about box did not open"
+rw_wait_box Grinlet >/dev/null || fail "the about box did not open"
 hold_enter
-box_texts Grinlet >/dev/null && fail "Enter did not close the about box"
+rw_box_texts Grinlet >/dev/null && fail "Enter did not close the about box"
 check_eq "closing the about box with Enter keeps the user's clipboard text" "a note of my own" "$(rw_clipboard)"
 
 rw_focus
@@ -45,21 +32,21 @@ check_eq "Enter held in the palette still copies \"Smile D\"" ":-D " "$(rw_clipb
 rw_keys Down        # "Smile O"
 x_clipboard_set "still mine"
 release="$RW_DIR/release-clipboard"
-wine "$RW_DIR/clipholder.exe" "$(winepath -w "$release")" >"$RW_DIR/holder.out" 2>/dev/null &
+rw_wine "$RW_DIR/clipholder.exe" "$(rw_wine winepath -w "$release")" >"$RW_DIR/holder.out" 2>/dev/null &
 holder=$!
 for _ in $(seq 60); do grep -q held "$RW_DIR/holder.out" 2>/dev/null && break; sleep 0.25; done
 grep -q held "$RW_DIR/holder.out" || fail "the helper could not hold the clipboard"
 
 rw_focus
 hold_enter
-texts=$(wait_box Grinlet) || fail "a held clipboard gave no error box"
+texts=$(rw_wait_box Grinlet) || fail "a held clipboard gave no error box"
 case "$texts" in
   *"クリップボードを開くことができません."*) echo "ok: a held clipboard gives the clipboard error" ;;
   *) fail "unexpected box: $texts" ;;
 esac
 hold_enter
 sleep 1
-box_texts Grinlet >/dev/null && fail "the Enter that closed the error box copied again: a second box is open"
+rw_box_texts Grinlet >/dev/null && fail "the Enter that closed the error box copied again: a second box is open"
 echo "ok: Enter closes the error box, and no second box follows"
 
 touch "$release"

@@ -1,22 +1,32 @@
 # Shared steps of the real-window tests: start the built Grinlet.exe under wine on the test
 # display, find its window, drive it with xdotool, read the X clipboard, check how it ended.
 # Source it from a test script; it expects DISPLAY and WINEPREFIX (./grinlet.sh test sets both).
+# RW_BUILD chooses the build: win64 (default) or win32 (see wine.sh); a script that runs programs
+# only through rw_start, rw_wine and rw_build_helper works on both unchanged.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-EXE="$ROOT/build/win64/Grinlet.exe"
-SHOTS="$ROOT/build/screenshots"
+source "$ROOT/tests/realwindow/wine.sh"
+EXE="$ROOT/build/$RW_BUILD/Grinlet.exe"
+SHOTS="$ROOT/build/screenshots/$RW_BUILD"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=ja_JP.UTF-8
 mkdir -p "$SHOTS"
+echo "($RW_BUILD: $EXE)"
 
-# A private folder holding a copy of the program, so that its Grinlet.ini is the test's own.
-RW_DIR=$(mktemp -d /tmp/grinlet-rw.XXXXXX)
+# A private folder holding a copy of the program, so that its Grinlet.ini is the test's own. It is
+# inside the build tree, which the 32-bit wine sees at the same path.
+mkdir -p "$ROOT/build/realwindow"
+RW_DIR=$(mktemp -d "$ROOT/build/realwindow/run.XXXXXX")
 cp "$EXE" "$RW_DIR/Grinlet.exe"
 RW_PID=""
+RW_EXIT="$RW_DIR.exit"   # the program's exit code, written by the shell that started it
 trap 'rw_cleanup' EXIT
 
 rw_cleanup() {
-  [ -n "$RW_PID" ] && kill "$RW_PID" 2>/dev/null || true
-  rm -rf "$RW_DIR"
+  if [ -n "$RW_PID" ]; then
+    pkill -P "$RW_PID" 2>/dev/null || true
+    kill "$RW_PID" 2>/dev/null || true
+  fi
+  rm -rf "$RW_DIR" "$RW_EXIT"
 }
 
 fail() {
@@ -30,11 +40,50 @@ check_eq() {  # description, expected, actual
   echo "ok: $1"
 }
 
-# Starts the program (extra arguments go to wine's start when given, e.g. "/min") and waits for its window.
+# Starts the program and waits for its window.
+# Returns once the program waits for input: under emulation (the 32-bit build) its window shows well
+# before its start-up ends, and keys typed in between would be lost.
+# $1: the current directory to start it in (default: the program's own folder).
 rw_start() {
-  (cd "$RW_DIR" && exec wine Grinlet.exe) &
+  rm -f "$RW_EXIT"
+  # The exit code goes to a file: rw_wait_exit runs in a command substitution, which cannot wait
+  # for a process of this shell that ends while it looks.
+  (cd "${1:-$RW_DIR}" && "${RW_WINE[@]}" "$RW_DIR/Grinlet.exe"; echo $? >"$RW_EXIT") &
   RW_PID=$!
   RW_WINDOW=$(rw_wait_window '^Grinlet$') || fail "the program's window did not appear"
+  rw_build_helper waitidle
+  rw_wine "$RW_DIR/waitidle.exe" TGrinletForm || fail "the program did not come to wait for input"
+}
+
+# Runs a Windows program (a path or a wine built-in such as winepath) in the wine that runs the program.
+rw_wine() { "${RW_WINE[@]}" "$@"; }
+
+# Puts a helper program, this folder's NAME.cpp built for the program's architecture, at $RW_DIR/NAME.exe.
+# Built once into build/realwindow/<build>/ and again only when its source changes.
+rw_build_helper() {  # NAME
+  local source="$ROOT/tests/realwindow/$1.cpp" built="$ROOT/build/realwindow/$RW_BUILD/$1.exe"
+  if [ ! "$built" -nt "$source" ]; then
+    mkdir -p "$(dirname "$built")"
+    "$RW_CXX" -std=c++20 -Wall -Wextra -Werror -O1 -municode -static -o "$built.new" "$source" \
+      && mv "$built.new" "$built" || fail "the helper $1.exe did not build"
+  fi
+  cp "$built" "$RW_DIR/$1.exe"
+}
+
+# Prints an open message box's owner and texts (see boxtext.cpp); fails when no box has this title.
+rw_box_texts() {  # TITLE
+  [ -x "$RW_DIR/boxtext.exe" ] || rw_build_helper boxtext
+  rw_wine "$RW_DIR/boxtext.exe" "$1"
+}
+
+# Waits until a message box with this title is open; prints its owner and texts.
+rw_wait_box() {  # TITLE
+  local texts
+  for _ in $(seq 60); do
+    texts=$(rw_box_texts "$1") && { printf '%s' "$texts"; return 0; }
+    sleep 0.25
+  done
+  return 1
 }
 
 # Waits for a window whose title matches; prints its id.
@@ -48,9 +97,11 @@ rw_wait_window() {
   return 1
 }
 
-rw_focus() { xdotool windowfocus --sync "${1:-$RW_WINDOW}" 2>/dev/null || true; sleep 0.3; }
+# Both wait as a person would for the program to answer: longer under emulation (RW_SETTLE, wine.sh),
+# where keys typed while a window is still becoming active are lost.
+rw_focus() { xdotool windowfocus --sync "${1:-$RW_WINDOW}" 2>/dev/null || true; sleep "$RW_SETTLE"; }
 
-rw_keys() { xdotool key --delay 80 "$@"; sleep 0.4; }
+rw_keys() { xdotool key --delay 80 "$@"; sleep "$RW_SETTLE"; }
 
 rw_clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
 
@@ -61,15 +112,25 @@ rw_screenshot() {  # name
 
 # Waits for the program to end; prints its exit code.
 rw_wait_exit() {
-  local code=0
-  for _ in $(seq 80); do
-    kill -0 "$RW_PID" 2>/dev/null || break
+  for _ in $(seq 120); do
+    [ -s "$RW_EXIT" ] && break
     sleep 0.25
   done
-  kill -0 "$RW_PID" 2>/dev/null && fail "the program did not end"
-  wait "$RW_PID" || code=$?
-  RW_PID=""
-  echo "$code"
+  [ -s "$RW_EXIT" ] || fail "the program did not end"
+  cat "$RW_EXIT"
+  rm -f "$RW_EXIT"
+}
+
+# Prints what COMMAND prints once that is EXPECTED, or what it prints after 10 s: for states that the
+# program reaches a little later under emulation (a menu opening, a window coming back).
+rw_until() {  # EXPECTED COMMAND...
+  local expected=$1 value; shift
+  for _ in $(seq 40); do
+    value=$("$@")
+    [ "$value" = "$expected" ] && break
+    sleep 0.25
+  done
+  printf '%s' "$value"
 }
 
 # Quits through the main menu: the context menu of the focused palette, then its exit item.

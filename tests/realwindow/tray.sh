@@ -36,25 +36,25 @@ eval "$(xdotool getwindowgeometry --shell "$RW_WINDOW")"
 MINIMISE_X=$((X + WIDTH - 50)) MINIMISE_Y=$((Y + 12))
 
 click_at "$MINIMISE_X" "$MINIMISE_Y"
-check_eq "the minimise box hides the window and its taskbar button" no "$(window_shown)"
+check_eq "the minimise box hides the window and its taskbar button" no "$(rw_until no window_shown)"
 
 # A left click opens the tray emoticon menu at the icon; its ninth emoticon is "Thumb Up".
 click_at "$ICON_X" "$ICON_Y"
-check_eq "a left click on the icon opens one menu" 1 "$(open_menus)"
+check_eq "a left click on the icon opens one menu" 1 "$(rw_until 1 open_menus)"
 rw_screenshot tray-menu >/dev/null
 LINE=18 FIRST_EMOTICON=$((ICON_Y + 37))   # lines of the menu: the title, the separator, then 18 pixels each
 click_at 60 $((FIRST_EMOTICON + 8 * LINE))
-check_eq "choosing \"Thumb Up\" copies its code while the window is hidden" "(Y) " "$(rw_clipboard)"
-check_eq "the menu has closed" 0 "$(open_menus)"
+check_eq "choosing \"Thumb Up\" copies its code while the window is hidden" "(Y) " "$(rw_until "(Y) " rw_clipboard)"
+check_eq "the menu has closed" 0 "$(rw_until 0 open_menus)"
 check_eq "the window stays hidden" no "$(window_shown)"
 
 click_at "$ICON_X" "$ICON_Y" 1 2
-check_eq "a double click on the icon shows the window again" yes "$(window_shown)"
+check_eq "a double click on the icon shows the window again" yes "$(rw_until yes window_shown)"
 check_eq "and leaves no menu open" 0 "$(open_menus)"
 
 click_at "$ICON_X" "$ICON_Y" 3
 sleep 0.5
-check_eq "a right click opens the main menu once" 1 "$(open_menus)"
+check_eq "a right click opens the main menu once" 1 "$(rw_until 1 open_menus)"
 rw_screenshot tray-main-menu >/dev/null
 click_at 40 $((ICON_Y + 76))   # its last line, "終了(&X)"
 check_eq "its exit item ends the program with exit code 0" 0 "$(rw_wait_exit)"

@@ -1,0 +1,22 @@
+// Test helper, run under wine beside the program: waits until the program that owns a window of the
+// given class waits for input (WaitForInputIdle), so that keys typed next are not lost to its start-up.
+// Usage: waitidle.exe CLASS. Exit code 0 when idle, 1 when there is no such window, 2 after 60 s.
+#include <windows.h>
+
+#include <cstdio>
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 2) {
+        std::fputs("usage: waitidle.exe CLASS\n", stderr);
+        return 2;
+    }
+    const HWND window = FindWindowW(argv[1], nullptr);
+    if (!window) return 1;
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    const HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, processId);
+    if (!process) return 1;
+    const DWORD result = WaitForInputIdle(process, 60000);
+    CloseHandle(process);
+    return result == 0 ? 0 : 2;
+}
