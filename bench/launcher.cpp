@@ -6,6 +6,7 @@
 // run and "median-mark NAME MS LABEL" per program, in milliseconds from process creation.
 #include "Handles.h"
 #include "Instrument.h"
+#include "Watch.h"
 
 #include <windows.h>
 
@@ -50,23 +51,6 @@ HWND VisibleWindowOf(DWORD processId) {
         },
         reinterpret_cast<LPARAM>(&search));
     return search.window;
-}
-
-// Painted: the window and every visible window inside it have no part left to paint.
-bool FullyPainted(HWND window) {
-    if (GetUpdateRect(window, nullptr, FALSE)) return false;
-    bool painted = true;
-    EnumChildWindows(
-        window,
-        [](HWND child, LPARAM data) -> BOOL {
-            if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE)) {
-                *reinterpret_cast<bool*>(data) = false;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&painted));
-    return painted;
 }
 
 struct IdleWatch {

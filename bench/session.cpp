@@ -7,6 +7,7 @@
 // "error ..." when something went wrong.
 #include "Handles.h"
 #include "Instrument.h"
+#include "Watch.h"
 
 #include <windows.h>
 
@@ -40,32 +41,6 @@ double Milliseconds(LONGLONG ticks) {
     return static_cast<double>(ticks) * 1000.0 / static_cast<double>(frequency.QuadPart);
 }
 
-HWND FindProcessWindow(DWORD processId, const wchar_t* className) {
-    for (HWND window = FindWindowExW(nullptr, nullptr, className, nullptr); window;
-         window = FindWindowExW(nullptr, window, className, nullptr)) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner == processId) return window;
-    }
-    return nullptr;
-}
-
-bool NothingToPaint(HWND window) {
-    if (GetUpdateRect(window, nullptr, FALSE)) return false;
-    bool painted = true;
-    EnumChildWindows(
-        window,
-        [](HWND child, LPARAM data) -> BOOL {
-            if (IsWindowVisible(child) && GetUpdateRect(child, nullptr, FALSE)) {
-                *reinterpret_cast<bool*>(data) = false;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&painted));
-    return painted;
-}
-
 // One program under watch: its process, its main window and the window its tray icon reports to.
 class Program {
 public:
@@ -84,7 +59,7 @@ public:
         CloseHandle(created.hThread);
         processId_ = created.dwProcessId;
         WaitForInputIdle(process_.get(), 20000);
-        for (int i = 0; i < 2000 && !(window_ && IsWindowVisible(window_) && NothingToPaint(window_)); ++i) {
+        for (int i = 0; i < 2000 && !(window_ && IsWindowVisible(window_) && FullyPainted(window_)); ++i) {
             window_ = FindProcessWindow(processId_, windowClass);
             Sleep(10);
         }
@@ -132,7 +107,7 @@ public:
         double elapsed = -1;
         for (const LONGLONG deadline = start + static_cast<LONGLONG>(10000 / Milliseconds(1)); Now() < deadline;) {
             const HWND menu = OpenMenu();
-            if (menu && NothingToPaint(menu)) {
+            if (menu && FullyPainted(menu)) {
                 elapsed = Milliseconds(Now() - start);
                 break;
             }

@@ -5,6 +5,7 @@
 // no figure),
 // then "copies N CLIPBOARD_CHANGES" and "menus N OPENED" and, when something went wrong, "error ...".
 #include "Handles.h"
+#include "Watch.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -118,16 +119,6 @@ void Report(const wchar_t* label, HANDLE process, HWND window) {
     Sleep(500);
 }
 
-HWND FindProcessWindow(HWND parent, DWORD processId, const wchar_t* className) {
-    for (HWND window = FindWindowExW(parent, nullptr, className, nullptr); window;
-         window = FindWindowExW(parent, window, className, nullptr)) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        if (owner == processId) return window;
-    }
-    return nullptr;
-}
-
 class Palette {
 public:
     Palette(HANDLE process, HWND list) : list_(list), item_(process, 256) {
@@ -221,12 +212,12 @@ int wmain(int argc, wchar_t** argv) {
     WaitForInputIdle(created.hProcess, 20000);
     HWND form = nullptr, list = nullptr;
     for (int i = 0; i < 400 && !(list && IsWindowVisible(form)); ++i) {
-        form = FindProcessWindow(nullptr, created.dwProcessId, L"TGrinletForm");
+        form = FindProcessWindow(created.dwProcessId, L"TGrinletForm");
         list = form ? FindWindowExW(form, nullptr, WC_LISTVIEWW, nullptr) : nullptr;
         if (!(list && IsWindowVisible(form))) Sleep(50);
     }
     if (!list) Fail(L"Grinlet's window and palette did not appear");
-    const HWND tray = FindProcessWindow(nullptr, created.dwProcessId, L"TTrayIconWindow");
+    const HWND tray = FindProcessWindow(created.dwProcessId, L"TTrayIconWindow");
 
     Palette palette(created.hProcess, list);
     // A first round, not counted: whatever is made once and then kept (the clipboard's window, menu pictures).

@@ -3,7 +3,7 @@
 # Usage: imports.sh OBJDUMP PROGRAM
 set -euo pipefail
 allowed=" kernel32.dll user32.dll gdi32.dll comctl32.dll shell32.dll msvcrt.dll advapi32.dll "
-found=$("$1" -p "$2" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
+found=$(LC_ALL=C "$1" -p "$2" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr 'A-Z' 'a-z' | sort -u)
 [ -n "$found" ] || { echo "no imports found in $2" >&2; exit 1; }
 status=0
 for dll in $found; do

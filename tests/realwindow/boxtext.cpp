@@ -1,6 +1,8 @@
 // Test helper, run under wine beside the program: prints a message box's owner and texts, as UTF-8.
 // Usage: boxtext.exe TITLE. Output: "owner: CLASS enabled|disabled", then the text of each child
 // control that has one, each followed by a line "--". Exit code 1 when no such box is open.
+#include "Utf8Out.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -9,14 +11,6 @@
 #include <string>
 
 namespace {
-
-std::string Utf8(const std::wstring& text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string bytes(size, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
-    return bytes;
-}
 
 std::wstring TextOf(HWND window) {
     std::wstring text(static_cast<size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
@@ -29,11 +23,6 @@ std::wstring ClassOf(HWND window) {
     wchar_t name[256] = {};
     GetClassNameW(window, name, 256);
     return name;
-}
-
-void Print(const std::wstring& text) {
-    const std::string bytes = Utf8(text);
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
 }
 
 BOOL CALLBACK PrintChild(HWND child, LPARAM) {

@@ -7,6 +7,8 @@
 //   helptext.exe close        asks the viewer's window to close
 //   helptext.exe boxes        prints the title of each open dialog box (such as an error message)
 // Exit code 1 when no help viewer window is open (or TEXT is not shown).
+#include "Utf8Out.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -16,14 +18,6 @@
 #include <vector>
 
 namespace {
-
-std::string Utf8(const std::wstring& text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0,
-                                         nullptr, nullptr);
-    std::string bytes(size, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), bytes.data(), size, nullptr, nullptr);
-    return bytes;
-}
 
 // The viewer's controls are ANSI windows: wine fetches their text into a buffer of the size asked
 // for, counted in bytes, before converting it, so a double-byte text needs twice its length.
@@ -59,11 +53,6 @@ BOOL CALLBACK FindViewer(HWND window, LPARAM found) {
     if (candidate.texts.empty()) return TRUE;
     *reinterpret_cast<Viewer*>(found) = candidate;
     return FALSE;
-}
-
-void Print(const std::wstring& text) {
-    const std::string bytes = Utf8(text);
-    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
 }
 
 // The character position of `text` in a rich edit, where a paragraph's end (CR LF in WM_GETTEXT)

@@ -59,10 +59,11 @@ rw_start() {
 rw_wine() { "${RW_WINE[@]}" "$@"; }
 
 # Puts a helper program, this folder's NAME.cpp built for the program's architecture, at $RW_DIR/NAME.exe.
-# Built once into build/realwindow/<build>/ and again only when its source changes.
+# Built once into build/realwindow/<build>/ and again only when its source or a shared header changes.
 rw_build_helper() {  # NAME
   local source="$ROOT/tests/realwindow/$1.cpp" built="$ROOT/build/realwindow/$RW_BUILD/$1.exe"
-  if [ ! "$built" -nt "$source" ]; then
+  local newest; newest=$(ls -t "$source" "$ROOT"/tests/realwindow/*.h | head -n 1)
+  if [ ! "$built" -nt "$newest" ]; then
     mkdir -p "$(dirname "$built")"
     "$RW_CXX" -std=c++20 -Wall -Wextra -Werror -O1 -municode -static -o "$built.new" "$source" \
       && mv "$built.new" "$built" || fail "the helper $1.exe did not build"
