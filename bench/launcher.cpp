@@ -6,7 +6,7 @@
 // run and "median-mark NAME MS LABEL" per program, in milliseconds from process creation.
 #include "Handles.h"
 #include "Instrument.h"
-#include "Watch.h"
+#include "Measure.h"
 
 #include <windows.h>
 
@@ -136,14 +136,6 @@ Timing TimeOneStart(const std::wstring& program) {
     GetExitCodeProcess(created.hProcess, &exitCode);
     if (BaseName(program).rfind(L"floor", 0) == 0 && exitCode > 1) timing.selfReportedPaintMs = exitCode / 1000.0;
     return timing;
-}
-
-double Median(std::vector<double> values) {
-    std::erase_if(values, [](double v) { return v < 0; });
-    if (values.empty()) return -1;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 }  // namespace

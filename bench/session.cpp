@@ -7,7 +7,7 @@
 // "error ..." when something went wrong.
 #include "Handles.h"
 #include "Instrument.h"
-#include "Watch.h"
+#include "Measure.h"
 
 #include <windows.h>
 
@@ -142,14 +142,6 @@ private:
 void Phase(const wchar_t* name, Program& grinlet) {
     std::wprintf(L"phase %ls\nmessages %ls %ld\n", name, name, grinlet.Messages());
     std::fflush(stdout);
-}
-
-double Median(std::vector<double> values) {
-    std::erase_if(values, [](double v) { return v < 0; });
-    if (values.empty()) return -1;
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 // no figure),
 // then "copies N CLIPBOARD_CHANGES" and "menus N OPENED" and, when something went wrong, "error ...".
 #include "Handles.h"
-#include "Watch.h"
+#include "Measure.h"
 
 #include <windows.h>
 #include <commctrl.h>

@@ -1,7 +1,11 @@
-// What the benchmark's programs observe of another program's windows from outside, without hooks.
+// What the benchmark's programs share: watching another program's windows from outside, without
+// hooks, and the median of a series of timings.
 #pragma once
 
 #include <windows.h>
+
+#include <algorithm>
+#include <vector>
 
 // The first window of this class (a child of parent, or top-level) that belongs to the process.
 inline HWND FindProcessWindow(DWORD processId, const wchar_t* className, HWND parent = nullptr) {
@@ -29,4 +33,13 @@ inline bool FullyPainted(HWND window) {
         },
         reinterpret_cast<LPARAM>(&painted));
     return painted;
+}
+
+// The median of the values that were measured (a negative value stands for none).
+inline double Median(std::vector<double> values) {
+    std::erase_if(values, [](double v) { return v < 0; });
+    if (values.empty()) return -1;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
