@@ -50,7 +50,10 @@ rw_start() {
   # for a process of this shell that ends while it looks.
   (cd "${1:-$RW_DIR}" && "${RW_WINE[@]}" "$RW_DIR/Grinlet.exe"; echo $? >"$RW_EXIT") &
   RW_PID=$!
-  RW_WINDOW=$(rw_wait_window '^Grinlet$') || fail "the program's window did not appear"
+  RW_WINDOW=$(rw_wait_window '^Grinlet$') || {
+    [ -s "$RW_EXIT" ] && fail "the program ended with exit code $(cat "$RW_EXIT") before its window appeared"
+    fail "the program's window did not appear"
+  }
   rw_build_helper waitidle
   rw_wine "$RW_DIR/waitidle.exe" TGrinletForm || fail "the program did not come to wait for input"
 }
@@ -90,7 +93,9 @@ rw_wait_box() {  # TITLE
 # Waits for a window whose title matches; prints its id.
 rw_wait_window() {
   local id
-  for _ in $(seq 120); do
+  # Up to 90 s: a cold start of wine under emulation (the 32-bit build) now and then takes far longer
+  # than its usual few seconds. The wait ends as soon as the window shows.
+  for _ in $(seq 360); do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.25
