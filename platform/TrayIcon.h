@@ -34,13 +34,15 @@ public:
     TTrayIcon(const TTrayIcon&) = delete;
     TTrayIcon& operator=(const TTrayIcon&) = delete;
 
-    // True adds the icon at once; EOutOfResources when the system refuses it.
+    // True adds the icon at once; EOutOfResources when the notification area refuses it. While the
+    // shell has no notification area yet (a start at logon), the icon is added when it announces one.
     void SetVisible(bool visible);
     bool Visible() const { return visible_; }
     void SetHint(std::wstring hint);
     const std::wstring& Hint() const { return hint_; }
     HICON Icon() const { return icon_.get(); }  // the application's icon, in the small size
     HWND Handle() const { return handle_; }      // the window the icon's notifications go to
+    bool InNotificationArea() const { return added_; }
 
     TPopupMenu* PopupMenu = nullptr;  // opened by the icon itself on PopupMenuOn
     TTrayIconMessage RestoreOn = TTrayIconMessage::imDoubleClick;
@@ -52,6 +54,8 @@ public:
     static constexpr UINT CallbackMessage = WM_APP + 1;
     // The shell call, replaceable so that tests can see the calls and make the system refuse the icon.
     static std::function<BOOL(DWORD message, NOTIFYICONDATAW* data)> NotifyFunction;
+    // Whether the shell's notification area exists yet; replaceable so that tests can start before it.
+    static std::function<bool()> NotificationAreaExists;
 
 private:
     enum class Action { press, release, doubleClick };
@@ -76,6 +80,7 @@ private:
     bool Triggers(TTrayIconMessage setting, TMouseButton button, Action action) const;
     NOTIFYICONDATAW IconData(UINT flags) const;
     void Add();
+    void AddAgain();  // when the shell announces its notification area
     void Remove();
 
     HWND handle_ = nullptr;
