@@ -92,14 +92,15 @@ protected:
         return count;
     }
 
-    // Asks the real notification area whether it holds the icon: changing a missing icon fails.
-    bool IconInTray() {
+    // Asks the real notification area whether it holds an icon: changing a missing icon fails.
+    static bool ShellHolds(const NOTIFYICONDATAW& icon) {
         NOTIFYICONDATAW data{};
         data.cbSize = sizeof(data);
-        data.hWnd = Added().hWnd;
-        data.uID = Added().uID;
+        data.hWnd = icon.hWnd;
+        data.uID = icon.uID;
         return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
     }
+    bool IconInTray() { return ShellHolds(Added()); }
 
     // A mouse action on the icon, delivered to the icon's window as the shell delivers it.
     void Mouse(UINT mouseMessage) {
@@ -256,11 +257,7 @@ TEST_F(TrayTest, IconIsAddedWithTheProgramsIconAndTooltipAndRemovedAfterFormDest
     app_.reset();
     std::erase(log_, L"");
     EXPECT_EQ(log_, (std::vector<std::wstring>{L"FormDestroy", L"icon removed"}));
-    NOTIFYICONDATAW data{};
-    data.cbSize = sizeof(data);
-    data.hWnd = kept.hWnd;
-    data.uID = kept.uID;
-    EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &data));
+    EXPECT_FALSE(ShellHolds(kept));
 }
 
 TEST_F(TrayTest, TrayMenuHoldsTitleAndSeparatorThenTheEmoticonsWithTheirPictures) {
@@ -572,11 +569,7 @@ TEST_F(TrayTest, AfterAnyTaskbarCreatedTheIconIsThereOnceAndIsRemovedAtExit) {
         const NOTIFYICONDATAW kept = Added();
         app_.reset();
         EXPECT_EQ(IconsInForce(), 0) << "the icon was not removed at exit";
-        NOTIFYICONDATAW data{};
-        data.cbSize = sizeof(data);
-        data.hWnd = kept.hWnd;
-        data.uID = kept.uID;
-        EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &data));
+        EXPECT_FALSE(ShellHolds(kept));
     }
 }
 
