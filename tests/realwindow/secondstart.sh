@@ -50,7 +50,7 @@ second_start() {  # PATH
 }
 
 rw_start
-TRAY=$(rw_wait_window '^Wine System Tray$') || fail "the tray window did not appear"
+rw_wait_window "^Wine System Tray$" >/dev/null || fail "the tray window did not appear"
 check_eq "the first start shows one palette" 1 "$(palettes)"
 check_eq "and one icon in the tray" 1 "$(tray_icons)"
 written=$(as_written "$INI")
@@ -62,13 +62,11 @@ check_eq "still one palette" 1 "$(palettes)"
 check_eq "still one icon in the tray" 1 "$(tray_icons)"
 check_eq "the placement file is untouched" "$written" "$(as_written "$INI")"
 
-# The first still copies, from its tray menu ("Thumb Up", the ninth emoticon).
-eval "$(xdotool getwindowgeometry --shell "$TRAY")"
-ICON_X=$((X + 13)) ICON_Y=$((Y + HEIGHT - 14))
-click_at "$ICON_X" "$ICON_Y"
-rw_screenshot second-start-tray-menu >/dev/null
-click_at 60 $((ICON_Y + 37 + 8 * 18))
-check_eq "the first copy still copies" "(Y) " "$(rw_until "(Y) " rw_clipboard)"
+# The first still copies: "Smile", the first emoticon, with Enter (the copy happens as the key comes up).
+rw_focus
+rw_keys Home
+xdotool keydown Return; sleep 0.5; xdotool keyup Return
+check_eq "the first copy still copies" ":-) " "$(rw_until ":-) " rw_clipboard)"
 
 # Hidden in the tray, the first is shown again by a start of another copy of the program.
 eval "$(xdotool getwindowgeometry --shell "$RW_WINDOW")"
