@@ -42,7 +42,6 @@ public:
     const std::wstring& Hint() const { return hint_; }
     HICON Icon() const { return icon_.get(); }  // the application's icon, in the small size
     HWND Handle() const { return handle_; }      // the window the icon's notifications go to
-    bool InNotificationArea() const { return added_; }
 
     TPopupMenu* PopupMenu = nullptr;  // opened by the icon itself on PopupMenuOn
     TTrayIconMessage RestoreOn = TTrayIconMessage::imDoubleClick;
