@@ -1,6 +1,7 @@
 // Grinlet: an emoticon palette that lives in the notification area.
 #include "GrinletUnit.h"
 #include "platform/Instrument.h"
+#include "platform/SingleInstance.h"
 
 #include <cstdlib>
 
@@ -13,6 +14,10 @@ void __verbose_terminate_handler() { std::abort(); }
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
     instrument::Mark("wWinMain");
+    // One Grinlet per session: a later start shows the running one and ends before it makes anything.
+    TSingleInstance instance(L"Grinlet", TGrinletForm::WindowClass);
+    if (!instance.IsFirst()) instance.HandOver();
+    if (!instance.IsFirst()) return 0;  // unless the running one has ended meanwhile
     TApplication application(showCommand);
     try {
         Application->Title = L"Grinlet";

@@ -9,6 +9,8 @@
 #include "resources/ResourceIds.h"
 #include "Placement.h"
 
+#include <algorithm>
+
 TGrinletForm* GrinletForm = nullptr;
 
 namespace {
@@ -40,7 +42,7 @@ TMenuItem* AddTitleItem(TPopupMenu& menu, const wchar_t* name, const wchar_t* ca
 
 }  // namespace
 
-TGrinletForm::TGrinletForm(TComponent* Owner) : TForm(Owner, L"TGrinletForm") {
+TGrinletForm::TGrinletForm(TComponent* Owner) : TForm(Owner, WindowClass) {
     LoadDesignData();
     DoCreate();
 }
@@ -140,7 +142,11 @@ LRESULT TGrinletForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return TForm::WndProc(message, wParam, lParam);
 }
 
-void TGrinletForm::FormCreate(TObject*) { pomLoadIni->Click(); }
+void TGrinletForm::FormCreate(TObject*) {
+    pomLoadIni->Click();
+    // Started minimised, the window stays in the tray until it is first restored; its menu is used before then.
+    if (Application->StartsMinimized()) pomMakeTrayPop->Click();
+}
 
 void TGrinletForm::FormShow(TObject*) {
     LView->SetReadOnly(true);
@@ -214,7 +220,10 @@ void TGrinletForm::pomSaveIniClick(TObject*) {
 }
 
 void TGrinletForm::pomMakeTrayPopClick(TObject*) {
-    for (int i = 0; i < LView->ItemCount(); ++i) {
+    // The emoticons' items are those with a picture: the ones the menu already holds are not added again.
+    const auto held = std::count_if(PopTray->Items.begin(), PopTray->Items.end(),
+                                    [](const auto& item) { return item->ImageIndex >= 0; });
+    for (int i = static_cast<int>(held); i < LView->ItemCount(); ++i) {
         auto item = std::make_unique<TMenuItem>();
         item->Caption = LView->Items()[i]->Caption;
         item->OnClick = [this](TObject* s) { pomTrayMenuCmdClick(s); };

@@ -15,6 +15,7 @@ class TGrinletForm : public TForm {
 public:
     explicit TGrinletForm(TComponent* Owner);
     ~TGrinletForm() override;
+    static constexpr wchar_t WindowClass[] = L"TGrinletForm";
 
     // Components, created from the design data and owned by the window (menu items by their menus).
     std::unique_ptr<TImageList> ImgList;

@@ -73,21 +73,25 @@ HWND TApplication::Handle() const { return MainForm ? MainForm->Handle() : nullp
 
 void TApplication::ShowMainForm() {
     if (!MainForm) return;
+    if (StartsMinimized()) {
+        // A minimised start is a minimise. Into the tray, the window is first shown at its first
+        // restore; without the tray, it is an ordinary minimised window.
+        if (!MinimizesToTray || !MinimizesToTray()) ShowWindow(MainForm->Handle(), SW_SHOWMINNOACTIVE);
+        if (OnMinimize) OnMinimize(this);
+        return;
+    }
+    MainForm->ShowWithCommand(ShowCommand == SW_MAXIMIZE ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
+}
+
+bool TApplication::StartsMinimized() const {
     switch (ShowCommand) {
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
     case SW_SHOWMINNOACTIVE:
     case SW_FORCEMINIMIZE:
-        // A minimised start: an ordinary minimised window; it is shown for real at its first restore.
-        ShowWindow(MainForm->Handle(), SW_SHOWMINNOACTIVE);
-        break;
-    case SW_MAXIMIZE:
-        MainForm->ShowWithCommand(SW_SHOWMAXIMIZED);
-        break;
-    default:
-        MainForm->ShowWithCommand(SW_SHOWNORMAL);
-        break;
+        return true;
     }
+    return false;
 }
 
 void TApplication::Run() {
@@ -142,15 +146,28 @@ bool TApplication::TranslateShortCut(const MSG& message) {
 void TApplication::Minimize() {
     if (!MainForm) return;
     ShowWindow(MainForm->Handle(), SW_MINIMIZE);
+    if (MinimizesToTray && MinimizesToTray()) ShowWindow(MainForm->Handle(), SW_HIDE);
     if (OnMinimize) OnMinimize(this);
 }
 
 void TApplication::Restore() {
     if (!MainForm) return;
     const HWND window = MainForm->Handle();
-    if (IsIconic(window) || !IsWindowVisible(window)) ShowWindow(window, SW_RESTORE);
+    if (IsIconic(window))
+        ShowWindow(window, SW_RESTORE);
+    else if (!IsWindowVisible(window))
+        MainForm->ShowWithCommand(SW_RESTORE);  // never shown yet: started minimised into the tray
     SetForegroundWindow(window);
     if (OnRestore) OnRestore(this);
+}
+
+bool TApplication::BringToFront() {
+    if (terminated_ || !MainForm) return false;
+    Restore();
+    // A message box the program shows stays in front of the window it belongs to.
+    const HWND window = MainForm->Handle();
+    if (const HWND popup = GetLastActivePopup(window); popup != window) SetForegroundWindow(popup);
+    return true;
 }
 
 int TApplication::MessageBox(std::wstring_view text, std::wstring_view caption, UINT flags) {

@@ -39,6 +39,7 @@ public:
     void CreateForm(T*& reference);
 
     void ShowMainForm();  // shows the main window the way the program was started: normal, minimised, maximised
+    bool StartsMinimized() const;  // started with a minimised show command (a shortcut set to run minimised, say)
     void Run();           // shows the main window, then runs the message loop until Terminate
     void Terminate();
     bool Terminated() const { return terminated_; }
@@ -46,8 +47,14 @@ public:
 
     void Minimize();
     void Restore();
+    // Another start of the program asked for this one: the main window is shown and brought to the
+    // front. False while the program is ending or has no main window yet.
+    bool BringToFront();
     TNotifyEvent OnMinimize;
     TNotifyEvent OnRestore;
+    // Whether a minimised main window leaves neither window nor taskbar button: true while the
+    // program's icon is in the notification area (the tray icon answers).
+    std::function<bool()> MinimizesToTray;
 
     int MessageBox(std::wstring_view text, std::wstring_view caption, UINT flags);
     void ShowException(const Exception& error);

@@ -5,6 +5,7 @@
 #include "Control.h"
 #include "Instrument.h"
 #include "Menus.h"
+#include "SingleInstance.h"
 #include "WindowOwner.h"
 
 #include <algorithm>
@@ -206,6 +207,8 @@ bool TForm::PlaceControl(const TControl& control, const RECT& place) {
 }
 
 LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == TSingleInstance::ShowRequestMessage() && Application->MainForm == this)
+        return Application->BringToFront() ? TSingleInstance::kShown : 0;
     switch (message) {
     case WM_SIZE:
         AlignControls();

@@ -15,6 +15,8 @@ std::function<BOOL(DWORD, NOTIFYICONDATAW*)> TTrayIcon::NotifyFunction = [](DWOR
     return Shell_NotifyIconW(message, data);
 };
 
+std::function<bool()> TTrayIcon::NotificationAreaExists = [] { return FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr; };
+
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"TTrayIconWindow";
@@ -78,14 +80,12 @@ TTrayIcon::TTrayIcon() {
     icon_ = SmallApplicationIcon();
     taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
     // While the icon is there, a minimised application leaves only the icon: no window, no taskbar button.
-    Application->OnMinimize = [this](TObject*) {
-        if (visible_ && Application->MainForm) ShowWindow(Application->Handle(), SW_HIDE);
-    };
+    Application->MinimizesToTray = [this] { return added_; };
 }
 
 TTrayIcon::~TTrayIcon() {
     Remove();
-    if (Application) Application->OnMinimize = nullptr;
+    if (Application) Application->MinimizesToTray = nullptr;
     SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
     DestroyWindow(handle_);
 }
@@ -120,9 +120,21 @@ NOTIFYICONDATAW TTrayIcon::IconData(UINT flags) const {
 
 void TTrayIcon::Add() {
     NOTIFYICONDATAW data = IconData(NIF_MESSAGE | NIF_ICON | NIF_TIP);
-    if (!NotifyFunction(NIM_ADD, &data)) throw EOutOfResources(L"Cannot Create System Shell Notification Icon");
+    if (!NotifyFunction(NIM_ADD, &data)) {
+        // Started before the shell (from the Startup folder, say): "TaskbarCreated" will bring the icon.
+        if (!NotificationAreaExists()) return;
+        throw EOutOfResources(L"Cannot Create System Shell Notification Icon");
+    }
     added_ = true;
     instrument::Mark("tray icon added");
+}
+
+void TTrayIcon::AddAgain() {
+    if (!visible_) return;
+    NOTIFYICONDATAW data = IconData(NIF_MESSAGE | NIF_ICON | NIF_TIP);
+    // The announcement also comes while the icon is still there (a second one, or one that another
+    // program sent): the shell then refuses the add, and the icon it keeps is ours all the same.
+    added_ = NotifyFunction(NIM_ADD, &data) || NotifyFunction(NIM_MODIFY, &data);
 }
 
 void TTrayIcon::Remove() {
@@ -238,12 +250,8 @@ LRESULT TTrayIcon::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     if (message == taskbarCreated_ && taskbarCreated_ != 0) {
-        // The shell has restarted and forgotten every icon.
-        if (visible_) {
-            added_ = false;
-            NOTIFYICONDATAW data = IconData(NIF_MESSAGE | NIF_ICON | NIF_TIP);
-            added_ = NotifyFunction(NIM_ADD, &data) != FALSE;
-        }
+        // The shell has (re)started its notification area, which holds no icon of a shell before it.
+        AddAgain();
         return 0;
     }
     switch (message) {

@@ -34,7 +34,8 @@ public:
     TTrayIcon(const TTrayIcon&) = delete;
     TTrayIcon& operator=(const TTrayIcon&) = delete;
 
-    // True adds the icon at once; EOutOfResources when the system refuses it.
+    // True adds the icon at once; EOutOfResources when the notification area refuses it. While the
+    // shell has no notification area yet (a start at logon), the icon is added when it announces one.
     void SetVisible(bool visible);
     bool Visible() const { return visible_; }
     void SetHint(std::wstring hint);
@@ -52,6 +53,8 @@ public:
     static constexpr UINT CallbackMessage = WM_APP + 1;
     // The shell call, replaceable so that tests can see the calls and make the system refuse the icon.
     static std::function<BOOL(DWORD message, NOTIFYICONDATAW* data)> NotifyFunction;
+    // Whether the shell's notification area exists yet; replaceable so that tests can start before it.
+    static std::function<bool()> NotificationAreaExists;
 
 private:
     enum class Action { press, release, doubleClick };
@@ -76,6 +79,7 @@ private:
     bool Triggers(TTrayIconMessage setting, TMouseButton button, Action action) const;
     NOTIFYICONDATAW IconData(UINT flags) const;
     void Add();
+    void AddAgain();  // when the shell announces its notification area
     void Remove();
 
     HWND handle_ = nullptr;

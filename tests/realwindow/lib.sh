@@ -58,6 +58,14 @@ rw_start() {
   rw_wine "$RW_DIR/waitidle.exe" TGrinletForm || fail "the program did not come to wait for input"
 }
 
+# Starts the program through wine's "start" with its options (/min: the show command of a shortcut set
+# to run minimised) and returns at once: no window may show. The exit code goes where rw_start puts it.
+rw_start_with() {  # START_OPTIONS...
+  rm -f "$RW_EXIT"
+  (cd "$RW_DIR" && "${RW_WINE[@]}" start /wait "$@" /unix "$RW_DIR/Grinlet.exe"; echo $? >"$RW_EXIT") &
+  RW_PID=$!
+}
+
 # Runs a Windows program (a path or a wine built-in such as winepath) in the wine that runs the program.
 rw_wine() { "${RW_WINE[@]}" "$@"; }
 

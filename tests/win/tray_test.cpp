@@ -1,8 +1,11 @@
 // The notification-area icon as a user meets it: the icon and its tooltip, the tray emoticon menu,
-// which press opens which menu, minimising to the tray and back, a refused icon, a restarted shell.
+// which press opens which menu, minimising to the tray and back, a minimised start, a refused icon,
+// a restarted shell, a start before the shell; and a second start, which hands over to the first.
 #include "GrinletFixture.h"
 
 #include "Catalogue.h"
+#include "platform/Files.h"
+#include "platform/SingleInstance.h"
 
 #include <commctrl.h>
 
@@ -16,9 +19,19 @@ namespace {
 
 std::wstring Wide(std::string_view text) { return std::wstring(text.begin(), text.end()); }
 
+// A file's bytes and the time it was last written, to see that nobody wrote it.
+std::pair<std::string, ULONGLONG> FileAsWritten(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA attributes{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes)) return {"<no file>", 0};
+    const ULONGLONG written =
+        (ULONGLONG{attributes.ftLastWriteTime.dwHighDateTime} << 32) | attributes.ftLastWriteTime.dwLowDateTime;
+    return {LoadFileBytes(path), written};
+}
+
 struct ShellCall {
     DWORD message;
     NOTIFYICONDATAW data;
+    BOOL result;
 };
 
 // Every call the tray icon makes to the shell, seen on its way to the real one.
@@ -28,15 +41,41 @@ protected:
         GrinletFixture::SetUp();
         SetCursorPos(700, 500);  // off the palette, whose hot tracking selects what lies under the pointer
         savedNotify_ = TTrayIcon::NotifyFunction;
+        savedAreaExists_ = TTrayIcon::NotificationAreaExists;
         TTrayIcon::NotifyFunction = [this](DWORD message, NOTIFYICONDATAW* data) {
-            calls_.push_back({message, *data});
+            const BOOL result = refuseAdd_ && message == NIM_ADD ? FALSE : Shell_NotifyIconW(message, data);
+            calls_.push_back({message, *data, result});
             log_.push_back(message == NIM_DELETE ? L"icon removed" : L"");
-            return refuseAdd_ && message == NIM_ADD ? FALSE : Shell_NotifyIconW(message, data);
+            return result;
         };
     }
     void TearDown() override {
         GrinletFixture::TearDown();
         TTrayIcon::NotifyFunction = savedNotify_;
+        TTrayIcon::NotificationAreaExists = savedAreaExists_;
+    }
+
+    // A new start of the program in this test: the previous one ends first.
+    void Restart(int showCommand) {
+        app_.reset();
+        GrinletForm = nullptr;
+        calls_.clear();
+        openedMenus_.clear();
+        showCount_ = 0;
+        CreateForm(showCommand);
+    }
+
+    // The adds the shell took, less the deletes it took: the icons of ours it holds.
+    int IconsInForce() const {
+        int count = 0;
+        for (const ShellCall& call : calls_)
+            if (call.result) count += call.message == NIM_ADD ? 1 : call.message == NIM_DELETE ? -1 : 0;
+        return count;
+    }
+
+    void AnnounceTaskbar() {
+        PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+        Pump();
     }
 
     const NOTIFYICONDATAW& Added() {
@@ -53,14 +92,15 @@ protected:
         return count;
     }
 
-    // Asks the real notification area whether it holds the icon: changing a missing icon fails.
-    bool IconInTray() {
+    // Asks the real notification area whether it holds an icon: changing a missing icon fails.
+    static bool ShellHolds(const NOTIFYICONDATAW& icon) {
         NOTIFYICONDATAW data{};
         data.cbSize = sizeof(data);
-        data.hWnd = Added().hWnd;
-        data.uID = Added().uID;
+        data.hWnd = icon.hWnd;
+        data.uID = icon.uID;
         return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
     }
+    bool IconInTray() { return ShellHolds(Added()); }
 
     // A mouse action on the icon, delivered to the icon's window as the shell delivers it.
     void Mouse(UINT mouseMessage) {
@@ -110,6 +150,7 @@ protected:
 
 private:
     decltype(TTrayIcon::NotifyFunction) savedNotify_;
+    decltype(TTrayIcon::NotificationAreaExists) savedAreaExists_;
 };
 
 // A 16 x 16 canvas of one colour, to draw a picture on and read back.
@@ -216,11 +257,7 @@ TEST_F(TrayTest, IconIsAddedWithTheProgramsIconAndTooltipAndRemovedAfterFormDest
     app_.reset();
     std::erase(log_, L"");
     EXPECT_EQ(log_, (std::vector<std::wstring>{L"FormDestroy", L"icon removed"}));
-    NOTIFYICONDATAW data{};
-    data.cbSize = sizeof(data);
-    data.hWnd = kept.hWnd;
-    data.uID = kept.uID;
-    EXPECT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &data));
+    EXPECT_FALSE(ShellHolds(kept));
 }
 
 TEST_F(TrayTest, TrayMenuHoldsTitleAndSeparatorThenTheEmoticonsWithTheirPictures) {
@@ -473,40 +510,104 @@ TEST_F(TrayTest, OtherPressesOnTheOpenTrayMenuDoNotRestore) {
     }
 }
 
-TEST_F(TrayTest, StartedMinimisedKeepsItsTaskbarButtonAndFillsTheTrayMenuAtTheFirstRestore) {
-    CreateForm(SW_SHOWMINNOACTIVE);
-    ShowForm();
-    const HWND window = Form().Handle();
-    EXPECT_TRUE(IsIconic(window));
-    EXPECT_TRUE(IsWindowVisible(window)) << "an ordinary minimised taskbar button";
-    Mouse({WM_LBUTTONDOWN, WM_LBUTTONUP});
-    ASSERT_EQ(openedMenus_.size(), 1u);
-    EXPECT_EQ(openedMenus_[0].size(), 2u);
+TEST_F(TrayTest, StartedMinimisedSitsInTheTrayWithEveryEmoticonAndShowsAtTheFirstRestore) {
+    for (int showCommand : {SW_SHOWMINNOACTIVE, SW_SHOWMINIMIZED, SW_MINIMIZE}) {
+        SCOPED_TRACE(showCommand);
+        Restart(showCommand);
+        ShowForm();
+        const HWND window = Form().Handle();
+        EXPECT_FALSE(IsWindowVisible(window)) << "neither window nor taskbar button";
+        EXPECT_TRUE(IconInTray());
+        EXPECT_EQ(showCount_, 0);
 
-    Mouse({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP});
-    EXPECT_TRUE(IsWindowVisible(window));
-    EXPECT_FALSE(IsIconic(window));
-    EXPECT_EQ(showCount_, 1);
-    openedMenus_.clear();
-    Mouse({WM_LBUTTONDOWN, WM_LBUTTONUP});
-    ASSERT_EQ(openedMenus_.size(), 1u);
-    EXPECT_EQ(openedMenus_[0].size(), 25u);
+        SetClipboardTextDirectly("before");
+        menuChoices_.push_back(L"Vampire");  // the last emoticon
+        Mouse({WM_LBUTTONDOWN, WM_LBUTTONUP});
+        ASSERT_EQ(openedMenus_.size(), 1u);
+        EXPECT_EQ(openedMenus_[0].size(), 25u);
+        EXPECT_EQ(ClipboardText(), ":-[ ");
+        EXPECT_FALSE(IsWindowVisible(window));
 
-    Minimise();
-    EXPECT_FALSE(IsWindowVisible(window)) << "later minimises hide the button";
+        Mouse({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP});
+        EXPECT_TRUE(IsWindowVisible(window));
+        EXPECT_FALSE(IsIconic(window));
+        EXPECT_EQ(GetForegroundWindow(), window);
+        EXPECT_EQ(showCount_, 1);
+        EXPECT_TRUE(Form().LView->ReadOnly());
+        openedMenus_.clear();
+        Mouse({WM_LBUTTONDOWN, WM_LBUTTONUP});
+        ASSERT_EQ(openedMenus_.size(), 1u);
+        EXPECT_EQ(openedMenus_[0].size(), 25u) << "the first show added the emoticons again";
+
+        Minimise();
+        EXPECT_FALSE(IsWindowVisible(window));
+    }
 }
 
-TEST_F(TrayTest, RestartedShellGetsTheIconAgain) {
-    CreateForm();
-    ShowForm();
-    NOTIFYICONDATAW forgotten = Added();
-    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &forgotten));  // the shell went away and took the icon
-    ASSERT_FALSE(IconInTray());
-    PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
-    Pump();
-    EXPECT_EQ(AddCount(), 2);
-    EXPECT_TRUE(IconInTray());
-    EXPECT_TRUE(boxes_.empty());
+TEST_F(TrayTest, AfterAnyTaskbarCreatedTheIconIsThereOnceAndIsRemovedAtExit) {
+    struct Case {
+        const char* what;
+        bool shellForgotTheIcon;
+        int announcements;
+    } cases[] = {
+        {"a restarted shell that forgot the icon", true, 1},
+        {"two announcements while the icon is there", false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart(SW_SHOWNORMAL);
+        ShowForm();
+        if (c.shellForgotTheIcon) {
+            NOTIFYICONDATAW forgotten = Added();
+            ASSERT_TRUE(TTrayIcon::NotifyFunction(NIM_DELETE, &forgotten));
+            ASSERT_FALSE(IconInTray());
+        }
+        for (int i = 0; i < c.announcements; ++i) AnnounceTaskbar();
+        EXPECT_TRUE(IconInTray());
+        EXPECT_EQ(IconsInForce(), 1);
+        EXPECT_TRUE(boxes_.empty());
+        const NOTIFYICONDATAW kept = Added();
+        app_.reset();
+        EXPECT_EQ(IconsInForce(), 0) << "the icon was not removed at exit";
+        EXPECT_FALSE(ShellHolds(kept));
+    }
+}
+
+// At logon the program may start before the shell has made its notification area.
+TEST_F(TrayTest, StartedBeforeTheShellRunsWithItsWindowAndAddsTheIconWhenTheShellAnnouncesIt) {
+    TTrayIcon::NotificationAreaExists = [] { return false; };
+    struct Case {
+        const char* how;
+        int showCommand;
+        bool iconic;
+    } cases[] = {{"started normally", SW_SHOWNORMAL, false}, {"started minimised", SW_SHOWMINNOACTIVE, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        refuseAdd_ = true;
+        Restart(c.showCommand);
+        ShowForm();
+        const HWND window = Form().Handle();
+        EXPECT_TRUE(boxes_.empty());
+        EXPECT_EQ(AddCount(), 1);
+        EXPECT_EQ(IconsInForce(), 0);
+        EXPECT_TRUE(IsWindowVisible(window)) << "with no icon, the window or its taskbar button stays";
+        EXPECT_EQ(IsIconic(window) != FALSE, c.iconic);
+        Minimise();
+        EXPECT_TRUE(IsWindowVisible(window)) << "minimised with no icon to come back by";
+        SendMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+        Pump();
+
+        refuseAdd_ = false;
+        AnnounceTaskbar();
+        EXPECT_EQ(AddCount(), 2);
+        EXPECT_TRUE(IconInTray());
+        EXPECT_EQ(IconsInForce(), 1);
+        EXPECT_TRUE(boxes_.empty());
+        Minimise();
+        EXPECT_FALSE(IsWindowVisible(window)) << "with the icon there, a minimise leaves only the icon";
+        app_.reset();
+        EXPECT_EQ(IconsInForce(), 0);
+    }
 }
 
 TEST_F(TrayTest, EndingSessionRemovesTheIconOnlyWhenTheSessionReallyEnds) {
@@ -585,6 +686,7 @@ DWORD WINAPI WatchForBox(void* watch) {
 }
 
 TEST_F(TrayTest, RefusedIconEndsTheProgramWithTheReadErrorBeforeFormCreate) {
+    ASSERT_TRUE(TTrayIcon::NotificationAreaExists()) << "the shell's notification area is there, and refuses the icon";
     refuseAdd_ = true;
     BoxWatch watch{GetCurrentThreadId(), {}};
     const HANDLE watcher = CreateThread(nullptr, 0, WatchForBox, &watch, 0, nullptr);
@@ -602,6 +704,115 @@ TEST_F(TrayTest, RefusedIconEndsTheProgramWithTheReadErrorBeforeFormCreate) {
     EXPECT_EQ(AddCount(), 1);
     EXPECT_EQ(GetFileAttributesW(PathBesideProgram(L"Grinlet.ini").c_str()), INVALID_FILE_ATTRIBUTES)
         << "FormDestroy ran and saved the placement";
+}
+
+// Another copy of the program holding the session's guard, played by another thread: a mutex is
+// its owning thread's to take again, so the test's own thread is the later start.
+class RunningCopy {
+public:
+    RunningCopy(const wchar_t* name, const wchar_t* windowClass) : name_(name), windowClass_(windowClass) {
+        thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+        WaitForSingleObject(started_, INFINITE);
+    }
+    // endsNormally false: the copy is ended from outside, and its mutex is left abandoned.
+    void End(bool endsNormally) {
+        if (!thread_) return;
+        endsNormally_ = endsNormally;
+        SetEvent(end_);
+        WaitForSingleObject(thread_, INFINITE);
+        CloseHandle(std::exchange(thread_, nullptr));
+    }
+    ~RunningCopy() {
+        End(true);
+        CloseHandle(started_);
+        CloseHandle(end_);
+    }
+    RunningCopy(const RunningCopy&) = delete;
+    RunningCopy& operator=(const RunningCopy&) = delete;
+
+    bool WasFirst() const { return wasFirst_; }
+
+private:
+    static DWORD WINAPI Run(void* self) {
+        auto& copy = *static_cast<RunningCopy*>(self);
+        auto* guard = new TSingleInstance(copy.name_, copy.windowClass_);
+        copy.wasFirst_ = guard->IsFirst();
+        SetEvent(copy.started_);
+        WaitForSingleObject(copy.end_, INFINITE);
+        if (copy.endsNormally_) delete guard;  // else the thread ends holding the mutex
+        return 0;
+    }
+
+    const wchar_t* name_;
+    const wchar_t* windowClass_;
+    HANDLE started_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE end_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE thread_ = nullptr;
+    bool endsNormally_ = true;
+    bool wasFirst_ = false;
+};
+
+// A second start of the program, whichever of its files, while this test's copy runs.
+TEST_F(TrayTest, SecondStartShowsTheRunningCopyAndEndsBeforeMakingAnything) {
+    RunningCopy running(L"Grinlet", TGrinletForm::WindowClass);
+    ASSERT_TRUE(running.WasFirst());
+    HWND other = nullptr;
+    struct Case {
+        const char* state;
+        int showCommand;
+        std::function<void()> prepare;
+    } cases[] = {
+        {"shown", SW_SHOWNORMAL, [] {}},
+        {"minimised into the tray", SW_SHOWNORMAL, [&] { Minimise(); }},
+        {"started minimised, never shown", SW_SHOWMINNOACTIVE, [] {}},
+        {"behind another program's window", SW_SHOWNORMAL,
+         [&] {
+             other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 200,
+                                     nullptr, nullptr, nullptr, nullptr);
+             SetForegroundWindow(other);
+             Pump();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        Restart(c.showCommand);
+        ShowForm();
+        c.prepare();
+        const HWND window = Form().Handle();
+        const auto placement = FileAsWritten(PathBesideProgram(L"Grinlet.ini"));
+        const size_t shellCalls = calls_.size();
+        TGrinletForm* const form = GrinletForm;
+
+        EXPECT_EQ(wWinMain(GetModuleHandleW(nullptr), nullptr, nullptr, SW_SHOWNORMAL), 0);
+
+        EXPECT_EQ(GrinletForm, form);
+        EXPECT_EQ(Application, app_.get()) << "the second start made an application of its own";
+        EXPECT_EQ(calls_.size(), shellCalls) << "the second start spoke to the shell";
+        EXPECT_EQ(FindWindowExW(nullptr, window, TGrinletForm::WindowClass, nullptr), nullptr)
+            << "a second palette window";
+        EXPECT_EQ(FileAsWritten(PathBesideProgram(L"Grinlet.ini")), placement) << "the second start wrote the placement";
+        EXPECT_TRUE(IsWindowVisible(window));
+        EXPECT_FALSE(IsIconic(window));
+        EXPECT_EQ(GetForegroundWindow(), window);
+        EXPECT_EQ(showCount_, 1);
+        EXPECT_TRUE(boxes_.empty());
+        if (other) DestroyWindow(std::exchange(other, nullptr));
+    }
+}
+
+// The running copy ends before it answers (it quits, or is ended from outside): the later start
+// takes its place instead of ending with nothing running.
+TEST(SingleInstanceTest, LaterStartTakesOverFromACopyThatEndsWithoutAnswering) {
+    for (bool endsNormally : {true, false}) {
+        SCOPED_TRACE(endsNormally ? "ends normally" : "ended from outside");
+        RunningCopy running(L"GrinletTakeOverTest", L"GrinletTakeOverTestNoWindow");
+        ASSERT_TRUE(running.WasFirst());
+        TSingleInstance later(L"GrinletTakeOverTest", L"GrinletTakeOverTestNoWindow");
+        EXPECT_FALSE(later.IsFirst());
+        running.End(endsNormally);
+        later.HandOver();
+        EXPECT_TRUE(later.IsFirst());
+    }
 }
 
 }  // namespace

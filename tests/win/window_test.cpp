@@ -120,7 +120,7 @@ TEST_F(WindowTest, ShowRunsOnceAcrossMinimiseAndRestore) {
 TEST_F(WindowTest, StartedMinimisedShowsOnlyAtTheFirstRestore) {
     CreateForm(SW_SHOWMINNOACTIVE);
     ShowForm();
-    EXPECT_TRUE(IsIconic(Form().Handle()));
+    EXPECT_FALSE(Form().Visible()) << "minimised into the tray";
     EXPECT_EQ(showCount_, 0);
     EXPECT_FALSE(Form().LView->ReadOnly());
     SendMessageW(Form().Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);

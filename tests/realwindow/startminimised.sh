@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Started minimised (a shortcut set to run minimised, here `start /min`): Grinlet sits in the tray
+# with no palette and no taskbar button, its tray menu offers every emoticon and copies, and a
+# double click on the icon shows the window where the placement file puts it.
+source "$(dirname "$0")/lib.sh"
+
+printf '%s\r\n' '// Grinlet Init File  (Grinlet.ini)' '' Left=300 Top=200 Width=120 Height=300 >"$RW_DIR/Grinlet.ini"
+rw_build_helper waitidle
+rw_build_helper trayicons
+
+window_shown() { [ -n "$(xdotool search --onlyvisible --name '^Grinlet$' 2>/dev/null)" ] && echo yes || echo no; }
+tray_icons() { rw_wine "$RW_DIR/trayicons.exe" | tr -d '\r'; }
+
+# The open menus' heights: the visible windows without a name, taller than a tooltip, not the root window.
+open_menu_heights() {
+  local w X Y WIDTH HEIGHT SCREEN WINDOW
+  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ] || continue
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    [ "$WIDTH" -lt 1024 ] && [ "$HEIGHT" -gt 40 ] && echo "$HEIGHT"
+  done
+}
+
+click_at() {  # x y [button] [repeat]
+  xdotool mousemove "$1" "$2"; sleep 0.3
+  xdotool click --repeat "${4:-1}" --delay 120 "${3:-1}"; sleep 0.8
+}
+
+rw_start_with /min
+TRAY=$(rw_wait_window '^Wine System Tray$') || fail "no icon came into the tray"
+for _ in $(seq 120); do
+  rw_wine "$RW_DIR/waitidle.exe" TGrinletForm && break   # 1 while its window does not exist yet
+  sleep 0.5
+done
+sleep "$RW_SETTLE"
+check_eq "started minimised, no palette window or taskbar button shows" no "$(window_shown)"
+check_eq "one icon in the tray" 1 "$(tray_icons)"
+rw_screenshot started-minimised >/dev/null
+
+eval "$(xdotool getwindowgeometry --shell "$TRAY")"
+ICON_X=$((X + 13)) ICON_Y=$((Y + HEIGHT - 14))   # Grinlet's icon, the tray's first
+click_at "$ICON_X" "$ICON_Y"
+for _ in $(seq 40); do HEIGHTS=$(open_menu_heights); [ -n "$HEIGHTS" ] && break; sleep 0.25; done
+[ "$(echo "$HEIGHTS" | grep -c .)" = 1 ] || fail "a left click on the icon opened no single menu: heights '$HEIGHTS'"
+LINE=18 FIRST_EMOTICON=$((ICON_Y + 37))   # the title, the separator, then 18 pixels a line
+[ "$HEIGHTS" -ge $((23 * LINE)) ] || fail "the tray menu is $HEIGHTS pixels high: not all 23 emoticons"
+echo "ok: the tray menu is $HEIGHTS pixels high, room for its 23 emoticons"
+rw_screenshot started-minimised-tray-menu >/dev/null
+click_at 60 $((FIRST_EMOTICON + 22 * LINE))   # the last emoticon, "Vampire"
+check_eq "choosing the last emoticon copies its code" ":-[ " "$(rw_until ":-[ " rw_clipboard)"
+check_eq "the window stays in the tray" no "$(window_shown)"
+
+click_at "$ICON_X" "$ICON_Y" 1 2
+check_eq "a double click on the icon shows the window" yes "$(rw_until yes window_shown)"
+RW_WINDOW=$(rw_wait_window '^Grinlet$')
+eval "$(xdotool getwindowgeometry --shell "$RW_WINDOW")"
+check_eq "where the placement file puts it" "300 200 120 300" "$X $Y $WIDTH $HEIGHT"
+rw_screenshot started-minimised-restored >/dev/null
+rw_quit_from_menu
+check_eq "it ends with exit code 0" 0 "$(rw_wait_exit)"
