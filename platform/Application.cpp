@@ -195,7 +195,7 @@ bool TApplication::HelpCommand(UINT command, ULONG_PTR data) {
 void TApplication::OpenDocument(const std::wstring& path) {
     if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
         throw EFOpenError(L"ファイル " + path + L" が見つかりません");
-    if (!ShellOpenFunction(Handle(), path)) throw EFOpenError(L"ファイル " + path + L" を開けません");
+    if (!ShellOpenFunction(Handle(), PathWithinMaxPath(path))) throw EFOpenError(L"ファイル " + path + L" を開けません");
 }
 
 UniqueIcon SmallApplicationIcon() {

@@ -57,8 +57,9 @@ public:
     void EndWithException() noexcept;
     // Asks WinHelp for `command` on HelpFile, under a name the (ANSI) viewer can open.
     bool HelpCommand(UINT command, ULONG_PTR data);
-    // Opens a document in the program the user has for its type (an HTML page in the browser).
-    // EFOpenError naming it when the file is not there, and when the system cannot open it.
+    // Opens a document in the program the user has for its type (an HTML page in the browser),
+    // under a name the shell takes (see PathWithinMaxPath). EFOpenError naming it when the file
+    // is not there, and when the system cannot open it.
     void OpenDocument(const std::wstring& path);
 
     // The calls that block, replaceable so that tests can see what would be shown without a person.

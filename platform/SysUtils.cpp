@@ -61,10 +61,8 @@ std::wstring ShortPathName(const std::wstring& path) {
     return shortPath;
 }
 
-}  // namespace
-
-std::wstring PathForAnsiProgram(const std::wstring& path) {
-    if (SurvivesAnsi(path)) return path;
+// The path's short (8.3) form; empty when the volume has none.
+std::wstring ShortFormOf(const std::wstring& path) {
     std::wstring shortPath = ShortPathName(path);
     // Windows reads a path longer than MAX_PATH only in its "\\?\" form.
     constexpr std::wstring_view longPrefix = L"\\\\?\\";
@@ -72,7 +70,27 @@ std::wstring PathForAnsiProgram(const std::wstring& path) {
         shortPath = ShortPathName(std::wstring(longPrefix) + path);
         if (shortPath.starts_with(longPrefix)) shortPath.erase(0, longPrefix.size());
     }
+    return shortPath;
+}
+
+}  // namespace
+
+std::wstring PathForAnsiProgram(const std::wstring& path) {
+    if (SurvivesAnsi(path)) return path;
+    const std::wstring shortPath = ShortFormOf(path);
     return !shortPath.empty() && SurvivesAnsi(shortPath) ? shortPath : path;
+}
+
+std::wstring PathWithinMaxPath(const std::wstring& path) {
+    if (path.size() < MAX_PATH) return path;
+    // Only the folders are shortened: the file's own name keeps its extension, by which the
+    // shell chooses the program (a short name would end in ".HTM" instead of ".html").
+    const std::wstring folder = ExtractFilePath(path);
+    std::wstring shortFolder = ShortFormOf(folder);
+    if (shortFolder.empty()) return path;
+    if (shortFolder.back() != L'\\') shortFolder += L'\\';
+    const std::wstring shortened = shortFolder + path.substr(folder.size());
+    return shortened.size() < MAX_PATH ? shortened : path;
 }
 
 std::function<TWindowsVersion()> WindowsVersionFunction = [] {

@@ -23,6 +23,11 @@ std::wstring WideFromAnsi(std::string_view text);
 // (8.3) form when the volume has one, else the path unchanged.
 std::wstring PathForAnsiProgram(const std::wstring& path);
 
+// The same file under a name of fewer than MAX_PATH characters, which the shell's calls need: the
+// path itself when it is that short, else the file's name in its folder's short (8.3) form when
+// the volume has one, else the path unchanged. Every character of a name that fits is kept.
+std::wstring PathWithinMaxPath(const std::wstring& path);
+
 // The Windows version as the system reports it to this program (the manifest names Windows 10,
 // so Windows 10 and 11 report 10.0; under wine, the prefix's or the program's version setting).
 struct TWindowsVersion {

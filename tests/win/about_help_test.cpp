@@ -350,6 +350,52 @@ TEST(PathForAnsiProgram, GivesAPathThatAnAnsiProgramOpensFromAnyFolder) {
     }
 }
 
+TEST_F(AboutHelpTest, TheShellGetsTheWholeNameOrUnderMaxPathTheShortOne) {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring longName(70, L'y');
+    const std::wstring cafe = std::wstring(temp) + L"Caf\u00e9-page\\";
+    const std::wstring deep = std::wstring(temp) + longName + L"1\\" + longName + L"2\\" + longName + L"3\\" + longName + L"4\\";
+    for (size_t end = std::wstring(temp).size(); (end = deep.find(L'\\', end + 1)) != std::wstring::npos;)
+        CreateDirectoryW((L"\\\\?\\" + deep.substr(0, end)).c_str(), nullptr);
+    CreateDirectoryW(cafe.c_str(), nullptr);
+    windows_ = {10, 0};
+    CreateForm();
+    ShowForm();
+    struct Case {
+        const char* name;
+        std::wstring folder;
+        bool whole;
+    } cases[] = {
+        {"Cafe with an accent", cafe, true},
+        {"longer than MAX_PATH", deep, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shellRequests_.clear();
+        const TemporaryFile page(L"\\\\?\\" + c.folder + L"Grinlet.html", c.name);
+        app_->OpenDocument(c.folder + L"Grinlet.html");
+        ASSERT_EQ(shellRequests_.size(), 1u);
+        const std::wstring& given = shellRequests_[0].document;
+        if (c.whole) {
+            EXPECT_EQ(given, c.folder + L"Grinlet.html");
+        } else {
+            EXPECT_GT(c.folder.size(), static_cast<size_t>(MAX_PATH));
+            EXPECT_LT(given.size(), static_cast<size_t>(MAX_PATH));
+            EXPECT_EQ(given.substr(given.size() - 13), L"\\Grinlet.html") << "the shell chooses by the extension";
+        }
+        // The same file: its bytes, read through the name the shell got.
+        const HANDLE file = CreateFileW(given.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        char bytes[64] = {};
+        DWORD read = 0;
+        ReadFile(file, bytes, sizeof(bytes), &read, nullptr);
+        CloseHandle(file);
+        EXPECT_EQ(std::string(bytes, read), c.name);
+        EXPECT_TRUE(boxes_.empty());
+    }
+}
+
 TEST_F(AboutHelpTest, TheHelpViewerGetsAPathItsAnsiCodePageHolds) {
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
