@@ -185,7 +185,13 @@ void TGrinletForm::pomAboutClick(TObject*) {
 }
 
 void TGrinletForm::mnuUsageClick(TObject*) {
-    // Rebuilt each time: the help file sits beside the program, whatever the current directory.
+    // Windows 10 and later have no WinHelp viewer: there the same help opens as a page in the
+    // user's browser. Both paths are rebuilt each time: the files sit beside the program,
+    // whatever the current directory.
+    if (WindowsVersion().Major >= 10) {
+        Application->OpenDocument(PathBesideProgram(L"Grinlet.html"));
+        return;
+    }
     Application->HelpFile = PathBesideProgram(L"Grinlet.hlp");
     Application->HelpCommand(HELP_CONTENTS, 0);
 }

@@ -6,6 +6,7 @@
 #   ./grinlet.sh test64 the same without the 32-bit layers, for machines that cannot take that route
 #   ./grinlet.sh build  builds only (host, win32, win64)
 #   ./grinlet.sh release  builds the 32-bit program and packs build/dist/Grinlet-<version>-win32.zip
+#                       and its SHA-256 sums file, build/dist/SHA256SUMS
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD
@@ -23,7 +24,7 @@ WINE_IN=()
 
 PACKAGES=(cmake ninja-build g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest libgtest-dev
           wine wine64 xvfb xdotool xclip x11-utils imagemagick fonts-ipafont-gothic icewm
-          locales debootstrap file)
+          locales debootstrap file python3 git)
 
 install_packages() {
   local missing=()
@@ -169,12 +170,12 @@ run_tests_in_session() {
   return $failed
 }
 
-# The release a user downloads, packed by CPack from the 32-bit build tree.
+# The release a user downloads, packed from the 32-bit build tree, and its SHA-256 sums file.
 make_release() {
   rm -rf build/dist
-  (cd build/win32 && cpack -G ZIP -B "$ROOT/build/dist" >/dev/null)
-  rm -rf build/dist/_CPack_Packages
+  python3 tools/release/pack-release.py build/win32 build/dist >/dev/null
   echo "Release: $(ls "$ROOT"/build/dist/*.zip)"
+  echo "SHA-256: $ROOT/build/dist/SHA256SUMS"
 }
 
 case "${1:-}" in

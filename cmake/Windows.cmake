@@ -16,9 +16,11 @@ add_executable(Grinlet WIN32 Grinlet.cpp ${GRINLET_RESOURCES})
 target_link_libraries(Grinlet PRIVATE grinlet_form)
 target_link_options(Grinlet PRIVATE -mwindows -municode $<$<CONFIG:Release,MinSizeRel>:-s>)
 
-# The usage help sits beside the program. It is the committed output of tools/helpgen (a host
-# tool), so a build on Windows needs nothing but the file; a changed file is copied again.
+# The usage help sits beside the program: the .hlp file for the WinHelp viewer, the page for the
+# browser (Windows 10 and later). Both are committed output of tools/helpgen (a host tool), so a
+# build on Windows needs nothing but the files; a changed file is copied again.
 configure_file(${CMAKE_SOURCE_DIR}/help/Grinlet.hlp ${CMAKE_BINARY_DIR}/Grinlet.hlp COPYONLY)
+configure_file(${CMAKE_SOURCE_DIR}/help/Grinlet.html ${CMAKE_BINARY_DIR}/Grinlet.html COPYONLY)
 
 if(GRINLET_TESTS)
   # 64-bit programs run in the host's wine; 32-bit ones in the i386 chroot's (tests/wine32/env.sh).

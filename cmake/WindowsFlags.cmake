@@ -6,3 +6,7 @@ add_compile_options(-ffunction-sections -fdata-sections)
 set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
 set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
 add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--gc-sections)
+# The same sources give the same program, byte for byte, whenever and wherever they are built: no
+# link time stamp in the header, and no build folder in what the compiler writes.
+add_link_options(-Wl,--no-insert-timestamp)
+add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)

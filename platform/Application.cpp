@@ -5,6 +5,8 @@
 #include "Instrument.h"
 #include "SysUtils.h"
 
+#include <shellapi.h>
+
 TApplication* Application = nullptr;
 
 namespace {
@@ -51,6 +53,10 @@ TApplication::TApplication(int showCommand) : ShowCommand(showCommand) {
     };
     WinHelpFunction = [](HWND owner, const std::wstring& helpFile, UINT command, ULONG_PTR data) {
         return ::WinHelpW(owner, helpFile.c_str(), command, data);
+    };
+    ShellOpenFunction = [](HWND owner, const std::wstring& document) {
+        const HINSTANCE result = ::ShellExecuteW(owner, L"open", document.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        return reinterpret_cast<INT_PTR>(result) > 32;  // the documented test of success
     };
 }
 
@@ -200,7 +206,13 @@ void TApplication::EndWithException() noexcept {
 }
 
 bool TApplication::HelpCommand(UINT command, ULONG_PTR data) {
-    return WinHelpFunction(Handle(), HelpFile, command, data) != FALSE;
+    return WinHelpFunction(Handle(), PathForAnsiProgram(HelpFile), command, data) != FALSE;
+}
+
+void TApplication::OpenDocument(const std::wstring& path) {
+    if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        throw EFOpenError(L"ファイル " + path + L" が見つかりません");
+    if (!ShellOpenFunction(Handle(), PathWithinMaxPath(path))) throw EFOpenError(L"ファイル " + path + L" を開けません");
 }
 
 UniqueIcon SmallApplicationIcon() {

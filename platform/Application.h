@@ -62,11 +62,18 @@ public:
     void HandleException() noexcept;
     // Ends the message loop; Run rethrows the exception being handled so that the entry point reports it.
     void EndWithException() noexcept;
+    // Asks WinHelp for `command` on HelpFile, under a name the (ANSI) viewer can open.
     bool HelpCommand(UINT command, ULONG_PTR data);
+    // Opens a document in the program the user has for its type (an HTML page in the browser),
+    // under a name the shell takes (see PathWithinMaxPath). EFOpenError naming it when the file
+    // is not there, and when the system cannot open it.
+    void OpenDocument(const std::wstring& path);
 
     // The calls that block, replaceable so that tests can see what would be shown without a person.
     std::function<int(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags)> MessageBoxFunction;
     std::function<BOOL(HWND owner, const std::wstring& helpFile, UINT command, ULONG_PTR data)> WinHelpFunction;
+    // True when the shell started the document's program.
+    std::function<bool(HWND owner, const std::wstring& document)> ShellOpenFunction;
 
 private:
     bool TranslateShortCut(const MSG& message);

@@ -1,4 +1,4 @@
-// Run-time helpers: the program's own path, path cutting and text conversion.
+// Run-time helpers: the program's own path, path cutting, text conversion and the Windows version.
 #include "SysUtils.h"
 
 #include <windows.h>
@@ -38,3 +38,67 @@ std::wstring WideFromAnsi(std::string_view text) {
     MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), result.data(), size);
     return result;
 }
+
+namespace {
+
+// True when the path comes back whole from the ANSI code page, and fits where ANSI calls put it.
+bool SurvivesAnsi(const std::wstring& path) {
+    if (path.size() >= MAX_PATH) return false;
+    BOOL lost = FALSE;
+    const int size = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path.data(), static_cast<int>(path.size()),
+                                         nullptr, 0, nullptr, &lost);
+    if (lost || size <= 0) return false;
+    return WideFromAnsi(AnsiFromWide(path)) == path;
+}
+
+std::wstring ShortPathName(const std::wstring& path) {
+    const DWORD size = GetShortPathNameW(path.c_str(), nullptr, 0);
+    if (size == 0) return {};
+    std::wstring shortPath(size, L'\0');
+    const DWORD length = GetShortPathNameW(path.c_str(), shortPath.data(), size);
+    if (length == 0 || length >= size) return {};
+    shortPath.resize(length);
+    return shortPath;
+}
+
+// The path's short (8.3) form; empty when the volume has none.
+std::wstring ShortFormOf(const std::wstring& path) {
+    std::wstring shortPath = ShortPathName(path);
+    // Windows reads a path longer than MAX_PATH only in its "\\?\" form.
+    constexpr std::wstring_view longPrefix = L"\\\\?\\";
+    if (shortPath.empty() && path.size() >= MAX_PATH && !path.starts_with(longPrefix)) {
+        shortPath = ShortPathName(std::wstring(longPrefix) + path);
+        if (shortPath.starts_with(longPrefix)) shortPath.erase(0, longPrefix.size());
+    }
+    return shortPath;
+}
+
+}  // namespace
+
+std::wstring PathForAnsiProgram(const std::wstring& path) {
+    if (SurvivesAnsi(path)) return path;
+    const std::wstring shortPath = ShortFormOf(path);
+    return !shortPath.empty() && SurvivesAnsi(shortPath) ? shortPath : path;
+}
+
+std::wstring PathWithinMaxPath(const std::wstring& path) {
+    if (path.size() < MAX_PATH) return path;
+    // Only the folders are shortened: the file's own name keeps its extension, by which the
+    // shell chooses the program (a short name would end in ".HTM" instead of ".html").
+    const std::wstring folder = ExtractFilePath(path);
+    std::wstring shortFolder = ShortFormOf(folder);
+    if (shortFolder.empty()) return path;
+    if (shortFolder.back() != L'\\') shortFolder += L'\\';
+    const std::wstring shortened = shortFolder + path.substr(folder.size());
+    return shortened.size() < MAX_PATH ? shortened : path;
+}
+
+std::function<TWindowsVersion()> WindowsVersionFunction = [] {
+    // GetVersionExW answers with the version that the manifest's supportedOS entries allow for.
+    OSVERSIONINFOW info{};
+    info.dwOSVersionInfoSize = sizeof(info);
+    if (!GetVersionExW(&info)) return TWindowsVersion{};
+    return TWindowsVersion{info.dwMajorVersion, info.dwMinorVersion};
+};
+
+TWindowsVersion WindowsVersion() { return WindowsVersionFunction(); }

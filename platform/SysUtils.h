@@ -1,6 +1,7 @@
 // Run-time helpers: the program's own path, path cutting and text conversion.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -16,3 +17,23 @@ std::wstring PathBesideProgram(std::wstring_view fileName);
 // Conversions between the program's UTF-16 texts and the system's ANSI code page.
 std::string AnsiFromWide(std::wstring_view text);
 std::wstring WideFromAnsi(std::string_view text);
+
+// The same file under a name that a program taking ANSI paths (such as the WinHelp viewer) can
+// open: the path itself when it survives the ANSI code page and fits in MAX_PATH, else its short
+// (8.3) form when the volume has one, else the path unchanged.
+std::wstring PathForAnsiProgram(const std::wstring& path);
+
+// The same file under a name of fewer than MAX_PATH characters, which the shell's calls need: the
+// path itself when it is that short, else the file's name in its folder's short (8.3) form when
+// the volume has one, else the path unchanged. Every character of a name that fits is kept.
+std::wstring PathWithinMaxPath(const std::wstring& path);
+
+// The Windows version as the system reports it to this program (the manifest names Windows 10,
+// so Windows 10 and 11 report 10.0; under wine, the prefix's or the program's version setting).
+struct TWindowsVersion {
+    unsigned long Major = 0;
+    unsigned long Minor = 0;
+};
+TWindowsVersion WindowsVersion();
+// The step that asks the system, replaceable so that tests can be any Windows.
+extern std::function<TWindowsVersion()> WindowsVersionFunction;

@@ -1,32 +1,49 @@
 #!/usr/bin/env bash
 # Checks the release zip as a user gets it: unpacked into an empty folder, it holds exactly the
-# program, the read-me and the help file; the program is the tested
-# 32-bit build, byte for byte; the read-me opens in Notepad as Japanese text.
+# program, the read-me and the usage help (.hlp file and HTML page); the program is the tested
+# 32-bit build, byte for byte; the read-me opens in Notepad as Japanese text; the sums file beside
+# it matches. Then builds the release a second time from a fresh clone of HEAD at another path
+# (only the 32-bit program) and compares both zips and both programs byte for byte.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
 version=$(sed -n 's/^project(Grinlet VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-zip="$ROOT/build/dist/Grinlet-$version-win32.zip"
+zip_name="Grinlet-$version-win32.zip"
+zip="$ROOT/build/dist/$zip_name"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 ok() { echo "ok: $*"; }
 
 [ -f "$zip" ] || fail "no release zip at $zip"
 unpacked=$(mktemp -d)
-trap 'rm -rf "$unpacked"' EXIT
+second="$ROOT/build/release-check"
+trap 'rm -rf "$unpacked" "$second"' EXIT
 (cd "$unpacked" && cmake -E tar xf "$zip") || fail "the zip does not unpack"
 
-expected="Grinlet.exe Grinlet.hlp readme.txt"
+expected="Grinlet.exe Grinlet.hlp Grinlet.html readme.txt"
 found=$(cd "$unpacked" && find . -mindepth 1 -printf '%P\n' | sort | tr '\n' ' ' | sed 's/ $//')
 [ "$found" = "$expected" ] || fail "the zip holds '$found', not '$expected'"
 ok "the zip holds $expected, with no folder around them"
+# The zip's own listing: that order, each entry dated with the last commit's time (UTC).
+commit_time=$(TZ=UTC git log -1 --date=format-local:'%Y-%m-%d %H:%M' --format=%cd)
+listing=$(python3 -c 'import sys, zipfile
+for e in zipfile.ZipFile(sys.argv[1]).infolist(): print(e.filename, "%04d-%02d-%02d %02d:%02d" % e.date_time[:5])' "$zip")
+expected_listing=$(for f in Grinlet.exe Grinlet.hlp Grinlet.html readme.txt; do echo "$f $commit_time"; done)
+[ "$listing" = "$expected_listing" ] || fail "the zip's entries are '$listing', not '$expected_listing'"
+ok "its entries come in a fixed order, dated $commit_time (the last commit)"
+
+(cd build/dist && sha256sum --quiet -c SHA256SUMS) || fail "build/dist/SHA256SUMS does not match the zip"
+[ "$(cut -d' ' -f3- build/dist/SHA256SUMS)" = "$zip_name" ] || fail "SHA256SUMS names '$(cut -d' ' -f3- build/dist/SHA256SUMS)'"
+ok "SHA256SUMS beside it holds the zip's SHA-256"
 
 cmp -s "$unpacked/Grinlet.exe" build/win32/Grinlet.exe || fail "Grinlet.exe in the zip is not build/win32/Grinlet.exe"
 ok "its Grinlet.exe is the tested build/win32/Grinlet.exe, byte for byte"
 format=$(LC_ALL=C i686-w64-mingw32-objdump -f "$unpacked/Grinlet.exe" | sed -n 's/.*file format //p')
 [ "$format" = pei-i386 ] || fail "Grinlet.exe in the zip is '$format', not a 32-bit Windows program"
 ok "it is a 32-bit Windows program ($format)"
-cmp -s "$unpacked/Grinlet.hlp" help/Grinlet.hlp || fail "Grinlet.hlp in the zip differs from help/Grinlet.hlp"
-ok "its Grinlet.hlp is help/Grinlet.hlp"
+for help in Grinlet.hlp Grinlet.html; do
+  cmp -s "$unpacked/$help" "help/$help" || fail "$help in the zip differs from help/$help"
+  ok "its $help is help/$help"
+done
 
 readme="$unpacked/readme.txt"
 [ "$(head -c 3 "$readme" | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "readme.txt does not start with a UTF-8 byte-order mark"
@@ -37,3 +54,21 @@ iconv -f UTF-8 -t UTF-16LE "$readme" >/dev/null || fail "readme.txt is not valid
 grep -q "Grinlet ver\.$version" "$readme" || fail "readme.txt does not name version $version"
 grep -q '@' "$readme" && fail "readme.txt holds an unreplaced @VARIABLE@: $(grep '@' "$readme")"
 ok "readme.txt: UTF-8 with a byte-order mark, CR LF line ends, version $version"
+
+# The same commit, cloned afresh at another path, built (the 32-bit program only) and packed again.
+rm -rf "$second"
+git clone -q "$ROOT" "$second/Grinlet" || fail "cannot clone HEAD into $second"
+[ -z "$(git status --porcelain --untracked-files=no)" ] ||
+  echo "note: the working tree has uncommitted changes; the second build is of HEAD without them"
+cmake -S "$second/Grinlet" -B "$second/Grinlet/build/win32" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DGRINLET_TESTS=OFF >/dev/null ||
+  fail "the second tree does not configure"
+cmake --build "$second/Grinlet/build/win32" --target Grinlet >/dev/null || fail "the second tree does not build"
+python3 "$second/Grinlet/tools/release/pack-release.py" "$second/Grinlet/build/win32" "$second/dist" >/dev/null ||
+  fail "the second tree does not pack"
+cmp "$second/Grinlet/build/win32/Grinlet.exe" build/win32/Grinlet.exe ||
+  fail "Grinlet.exe built in a second clean tree differs from build/win32/Grinlet.exe"
+ok "Grinlet.exe from a second clean tree at another path is the same, byte for byte"
+cmp "$second/dist/$zip_name" "$zip" || fail "the zip packed in a second clean tree differs"
+cmp -s "$second/dist/SHA256SUMS" build/dist/SHA256SUMS || fail "the second tree's SHA256SUMS differs"
+ok "$zip_name and SHA256SUMS from the second tree are the same, byte for byte"

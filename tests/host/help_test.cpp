@@ -1,5 +1,6 @@
-// Grinlet's help file: the committed Grinlet.hlp is what helpgen writes from help/Grinlet.help, a
-// help viewer finds in it what the source says, and a bad source is refused with its line.
+// Grinlet's help: the committed Grinlet.hlp and Grinlet.html are what helpgen writes from
+// help/Grinlet.help, a help viewer finds in the .hlp file what the source says, an HTML parser
+// finds it in the page, and a bad source is refused with its line.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "Catalogue.h"
+#include "HelpSource.h"
 #include "hlp_reader.h"
 
 namespace {
@@ -37,10 +39,15 @@ struct HelpgenRun {
     std::string errors;
 };
 
-HelpgenRun Helpgen(const fs::path& source, const fs::path& output) {
+// Runs helpgen; with `page`, it also writes the HTML page from the program's picture strip.
+HelpgenRun Helpgen(const fs::path& source, const fs::path& output, const fs::path& page = {},
+                   const fs::path& pictures = Source / "resources" / "ImgList.bmp") {
     const fs::path errors = fs::path(testing::TempDir()) / "grinlet-helpgen-errors.txt";
-    const std::string command = std::string("\"") + GRINLET_HELPGEN + "\" \"" + source.string() + "\" \"" +
-                                output.string() + "\" 2>\"" + errors.string() + "\"";
+    std::string command = std::string("\"") + GRINLET_HELPGEN + "\" \"" + source.string() + "\" \"" + output.string() + "\"";
+    if (!page.empty())
+        command += " \"" + page.string() + "\" \"" + pictures.string() + "\" \"" +
+                   (Source / "resources" / "ImgListMask.bmp").string() + "\"";
+    command += " 2>\"" + errors.string() + "\"";
     const int status = std::system(command.c_str());
     HelpgenRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(errors)};
     fs::remove(errors);
@@ -68,16 +75,23 @@ private:
 // The page's text in UTF-8.
 std::string TextOf(const hlp::Page& page) { return hlp::Utf8(page.text); }
 
-TEST(HelpFile, TheCommittedFileIsWhatHelpgenWritesEveryTime) {
+TEST(HelpFile, TheCommittedFilesAreWhatHelpgenWritesEveryTime) {
     Folder folder("grinlet-helpgen");
-    const fs::path first = folder.path() / "first.hlp", second = folder.path() / "second.hlp";
-    ASSERT_EQ(Helpgen(Source / "help" / "Grinlet.help", first).exitCode, 0);
-    ASSERT_EQ(Helpgen(Source / "help" / "Grinlet.help", second).exitCode, 0);
-    const hlp::Bytes committed = ReadBytes(Source / "help" / "Grinlet.hlp");
-    EXPECT_FALSE(committed.empty()) << "help/Grinlet.hlp is not committed";
-    EXPECT_TRUE(ReadBytes(first) == committed) << "help/Grinlet.hlp differs from what helpgen writes";
-    EXPECT_TRUE(ReadBytes(first) == ReadBytes(second));
-    EXPECT_EQ(folder.Names(), (std::set<std::string>{"first.hlp", "second.hlp"}));
+    const fs::path& out = folder.path();
+    ASSERT_EQ(Helpgen(Source / "help" / "Grinlet.help", out / "first.hlp", out / "first.html").exitCode, 0);
+    ASSERT_EQ(Helpgen(Source / "help" / "Grinlet.help", out / "second.hlp", out / "second.html").exitCode, 0);
+    ASSERT_EQ(Helpgen(Source / "help" / "Grinlet.help", out / "alone.hlp").exitCode, 0);
+    for (const char* kind : {"hlp", "html"}) {
+        SCOPED_TRACE(kind);
+        const hlp::Bytes committed = ReadBytes(Source / "help" / (std::string("Grinlet.") + kind));
+        EXPECT_FALSE(committed.empty()) << "the file is not committed";
+        EXPECT_TRUE(ReadBytes(out / (std::string("first.") + kind)) == committed)
+            << "the committed file differs from what helpgen writes";
+        EXPECT_TRUE(ReadBytes(out / (std::string("first.") + kind)) == ReadBytes(out / (std::string("second.") + kind)));
+    }
+    EXPECT_TRUE(ReadBytes(out / "alone.hlp") == ReadBytes(out / "first.hlp")) << "the page changes the .hlp file";
+    EXPECT_EQ(folder.Names(),
+              (std::set<std::string>{"alone.hlp", "first.hlp", "first.html", "second.hlp", "second.html"}));
 }
 
 class CommittedHelp : public testing::Test {
@@ -274,6 +288,17 @@ const BadSource BadSources[] = {
      "the jump to \"a\" follows double-byte text of its topic"},
     {"a jump in a topic with a double-byte title", "@title T\n@topic a 目次\n[[a|again]]\n", 3,
      "the jump to \"a\" follows double-byte text"},
+    {"a jump with an empty page text", "@title T\n@topic a A\n[[a|again|]]\n", 3,
+     "a jump is written [[context|text|page text]]"},
+    {"a topic with text only in the page", "@title T\n@topic a A\n@page ページだけ\n@topic b B\ntext\n", 2,
+     "the topic \"a\" has no text in the .hlp file"},
+    {"a topic with text only in the .hlp file", "@title T\n@topic a A\n@hlp viewer only\n", 2,
+     "the topic \"a\" has no text in the page"},
+    {"an empty @hlp line", "@title T\n@topic a A\ntext\n@hlp\n", 4, "@hlp needs a line of text"},
+    {"a page title before any topic", "@title T\n@page-title 目次\n@topic a A\ntext\n", 2,
+     "@page-title before the first @topic"},
+    {"two page titles", "@title T\n@topic a A\n@page-title 一\n@page-title 二\ntext\n", 4,
+     "a second @page-title for the topic \"a\""},
 };
 
 TEST(BadHelpSource, IsRefusedWithItsLineAndLeavesNoFile) {
@@ -306,6 +331,186 @@ TEST(BadHelpSource, AnOutputThatCannotBeWrittenIsReportedAndLeavesNothing) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.errors.find("cannot write"), std::string::npos) << run.errors;
     EXPECT_EQ(folder.Names(), std::set<std::string>{"good.help"});
+}
+
+// The page as Python's HTML parser reads it (tests/host/html_outline.py): one line each.
+struct PageLine {
+    std::string kind;
+    std::vector<std::string> fields;
+};
+
+std::vector<PageLine> ReadPage(const fs::path& page) {
+    const fs::path outline = fs::path(testing::TempDir()) / "grinlet-page-outline.txt";
+    const std::string command = std::string("\"") + GRINLET_PYTHON + "\" \"" +
+                                (Source / "tests" / "host" / "html_outline.py").string() + "\" \"" + page.string() +
+                                "\" >\"" + outline.string() + "\"";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::vector<PageLine> lines;
+    std::ifstream file(outline);
+    for (std::string line; std::getline(file, line);) {
+        std::vector<std::string> fields{""};
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '\t') fields.emplace_back();
+            else if (line[i] == '\\' && i + 1 < line.size()) {
+                const char c = line[++i];
+                fields.back() += c == 't' ? '\t' : c == 'n' ? '\n' : c;
+            } else fields.back() += line[i];
+        }
+        lines.push_back({fields.front(), {fields.begin() + 1, fields.end()}});
+    }
+    fs::remove(outline);
+    return lines;
+}
+
+// The values of one kind of line, each its fields joined by "|".
+std::vector<std::string> Values(const std::vector<PageLine>& lines, const std::string& kind) {
+    std::vector<std::string> values;
+    for (const PageLine& line : lines) {
+        if (line.kind != kind) continue;
+        std::string value;
+        for (const std::string& field : line.fields) value += (value.empty() ? "" : "|") + field;
+        values.push_back(value);
+    }
+    return values;
+}
+
+std::string PlainText(const std::vector<helpgen::Span>& spans) {
+    std::string text;
+    for (const helpgen::Span& span : spans) text += span.text;
+    return text;
+}
+
+// The emoticon list as helpgen gets it from the catalogue: rows of name and codes.
+helpgen::GeneratedLists CatalogueLists() {
+    std::vector<helpgen::Paragraph> rows;
+    for (const catalogue::Emoticon& e : catalogue::Emoticons)
+        rows.push_back({helpgen::ParagraphKind::Row, {{std::string(e.caption) + "\t" + std::string(e.codes), false, {}, {}}},
+                        0, helpgen::Output::Both, e.imageIndex});
+    return {{"emoticons", rows}};
+}
+
+class CommittedPage : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        page = ReadPage(Source / "help" / "Grinlet.html");
+        document = helpgen::ForOutput(helpgen::Output::PageOnly,
+                                      helpgen::ReadHelpSource(ReadText(Source / "help" / "Grinlet.help"), CatalogueLists()));
+    }
+    // The text lines of one section, as "tag|text".
+    static std::vector<std::string> SectionTexts(const std::string& id) {
+        std::vector<std::string> texts;
+        for (const PageLine& line : page)
+            if (line.kind == "text" && line.fields.size() == 3 && line.fields[0] == id)
+                texts.push_back(line.fields[1] + "|" + line.fields[2]);
+        return texts;
+    }
+    static inline std::vector<PageLine> page;
+    static inline helpgen::HelpDocument document;
+};
+
+TEST_F(CommittedPage, ParsesWholeInUtf8WithoutScriptOrAnythingFetched) {
+    EXPECT_EQ(Values(page, "error"), std::vector<std::string>{});
+    EXPECT_EQ(Values(page, "charset"), std::vector<std::string>{"utf-8"});
+    EXPECT_EQ(Values(page, "title"), std::vector<std::string>{"Grinlet ヘルプ"});
+}
+
+TEST_F(CommittedPage, HasEveryTopicInOrderAndEveryLinkLandsOnAnElementOfThePage) {
+    std::vector<std::string> contexts;
+    for (const helpgen::Topic& topic : document.topics) contexts.push_back(topic.context);
+    EXPECT_EQ(Values(page, "id"), contexts);
+    const std::vector<std::string> ids = Values(page, "id");
+    const std::set<std::string> known(ids.begin(), ids.end());
+    const std::vector<std::string> links = Values(page, "link");
+    EXPECT_FALSE(links.empty());
+    std::set<std::string> reachedFromContents;
+    for (const PageLine& line : page) {
+        if (line.kind != "link") continue;
+        ASSERT_EQ(line.fields.size(), 2u);
+        const std::string& href = line.fields[1];
+        ASSERT_EQ(href.substr(0, 1), "#") << href;
+        EXPECT_TRUE(known.count(href.substr(1))) << href << " lands on no element";
+        if (line.fields[0] == contexts.front()) reachedFromContents.insert(href.substr(1));
+    }
+    EXPECT_EQ(reachedFromContents, std::set<std::string>(contexts.begin() + 1, contexts.end()));
+}
+
+TEST_F(CommittedPage, ShowsEveryTopicsTextInJapaneseTitles) {
+    ASSERT_EQ(document.topics.size(), 6u);
+    for (std::size_t t = 0; t < document.topics.size(); ++t) {
+        const helpgen::Topic& topic = document.topics[t];
+        SCOPED_TRACE(topic.context);
+        std::vector<std::string> expected{(t == 0 ? "h1|" : "h2|") + topic.title};
+        for (const helpgen::Paragraph& paragraph : topic.paragraphs) {
+            const std::string text = PlainText(paragraph.spans);
+            if (paragraph.kind == helpgen::ParagraphKind::Body) expected.push_back("p|" + text);
+            else if (paragraph.kind == helpgen::ParagraphKind::Item) expected.push_back("li|" + text);
+            else {
+                expected.push_back("td|");  // the picture's cell
+                expected.push_back("td|" + text.substr(0, text.find('\t')));
+                expected.push_back("td|" + text.substr(text.find('\t') + 1));
+            }
+        }
+        if (t > 0) expected.push_back("p|目次に戻る");
+        EXPECT_EQ(SectionTexts(topic.context), expected);
+    }
+    // The page is Japanese where the .hlp file needs English words.
+    EXPECT_EQ(document.topics[0].title, "Grinlet ヘルプ");
+    const std::vector<std::string> contents = SectionTexts("contents");
+    for (const char* title : {"絵文字をコピーして貼り付ける", "通知領域のアイコン", "絵文字とコードの一覧",
+                              "ウィンドウの位置と Grinlet.ini", "キー操作"})
+        EXPECT_NE(std::find(contents.begin(), contents.end(), std::string("li|") + title), contents.end()) << title;
+    for (const std::string& text : contents) EXPECT_EQ(text.find("Copy and paste"), std::string::npos) << text;
+}
+
+TEST_F(CommittedPage, ListsEveryEmoticonWithItsPictureNameAndCodesInOrder) {
+    const std::vector<std::string> texts = SectionTexts("emoticons");
+    std::size_t at = 0;
+    for (const catalogue::Emoticon& e : catalogue::Emoticons) {
+        const std::vector<std::string> row{"td|", "td|" + std::string(e.caption), "td|" + std::string(e.codes)};
+        const auto found = std::search(texts.begin() + at, texts.end(), row.begin(), row.end());
+        ASSERT_NE(found, texts.end()) << e.caption;
+        at = found - texts.begin() + row.size();
+    }
+    const std::vector<std::string> pictures = Values(page, "img");
+    EXPECT_EQ(pictures, std::vector<std::string>(catalogue::Count, "emoticons|16x16|PNG"));
+}
+
+TEST(HelpMarkup, ThePageHasItsOwnTitlesJumpTextsAndLines) {
+    Folder folder("grinlet-helpgen-page");
+    WriteText(folder.path() / "small.help",
+              "@title Small ヘルプ\n"
+              "@topic Start Start\n"
+              "@page-title はじめに\n"
+              "- [[second.topic|Go on|次へ]] & <more>\n"
+              "@hlp Viewer only\n"
+              "@page ページだけ **太字**\n"
+              "@topic second.topic 二番目\n"
+              "**全部太字**\n");
+    const fs::path& out = folder.path();
+    ASSERT_EQ(Helpgen(out / "small.help", out / "small.hlp", out / "small.html").exitCode, 0);
+    const std::vector<PageLine> page = ReadPage(out / "small.html");
+    EXPECT_EQ(Values(page, "error"), std::vector<std::string>{});
+    EXPECT_EQ(Values(page, "text"), (std::vector<std::string>{"start|h1|はじめに", "start|li|次へ & <more>",
+                                                              "start|p|ページだけ 太字", "second.topic|h2|二番目",
+                                                              "second.topic|p|全部太字", "second.topic|p|目次に戻る"}));
+    EXPECT_EQ(Values(page, "link"), (std::vector<std::string>{"start|#second.topic", "second.topic|#start"}));
+    const hlp::HelpFile help = hlp::Read(ReadBytes(out / "small.hlp"));
+    ASSERT_EQ(help.pages.size(), 2u);
+    EXPECT_EQ(TextOf(help.pages[0]), "*Start*\nGo on & <more>\nViewer only\n");
+}
+
+TEST(BadHelpSource, APictureStripThatCannotBeReadIsReportedAndLeavesNothing) {
+    Folder folder("grinlet-helpgen-pictures");
+    WriteText(folder.path() / "good.help", "@title T\n@topic a A\ntext\n");
+    WriteText(folder.path() / "text.bmp", "not a picture");
+    for (const char* strip : {"missing.bmp", "text.bmp"}) {
+        SCOPED_TRACE(strip);
+        const HelpgenRun run =
+            Helpgen(folder.path() / "good.help", folder.path() / "out.hlp", folder.path() / "out.html", folder.path() / strip);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.errors.find(strip), std::string::npos) << run.errors;
+        EXPECT_EQ(folder.Names(), (std::set<std::string>{"good.help", "text.bmp"}));
+    }
 }
 
 }  // namespace

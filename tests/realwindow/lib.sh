@@ -44,11 +44,13 @@ check_eq() {  # description, expected, actual
 # Returns once the program waits for input: under emulation (the 32-bit build) its window shows well
 # before its start-up ends, and keys typed in between would be lost.
 # $1: the current directory to start it in (default: the program's own folder).
+# RW_PROGRAM: the copy of the program to start (default: $RW_DIR/Grinlet.exe).
 rw_start() {
+  local program=${RW_PROGRAM:-$RW_DIR/Grinlet.exe}
   rm -f "$RW_EXIT"
   # The exit code goes to a file: rw_wait_exit runs in a command substitution, which cannot wait
   # for a process of this shell that ends while it looks.
-  (cd "${1:-$RW_DIR}" && "${RW_WINE[@]}" "$RW_DIR/Grinlet.exe"; echo $? >"$RW_EXIT") &
+  (cd "${1:-$(dirname "$program")}" && "${RW_WINE[@]}" "$program"; echo $? >"$RW_EXIT") &
   RW_PID=$!
   RW_WINDOW=$(rw_wait_window '^Grinlet$') || {
     [ -s "$RW_EXIT" ] && fail "the program ended with exit code $(cat "$RW_EXIT") before its window appeared"

@@ -45,6 +45,8 @@ void SetClipboardTextDirectly(const std::string& text) {
 void GrinletFixture::SetUp() {
     DeleteFileW(PathBesideProgram(L"Grinlet.ini").c_str());
     savedTrack_ = TPopupMenu::TrackFunction;
+    savedVersion_ = WindowsVersionFunction;
+    WindowsVersionFunction = [this] { return windows_; };
     TPopupMenu::TrackFunction = [this](HMENU menu, int x, int y, HWND) -> UINT {
         openedMenus_.push_back(ReadMenu(menu));
         menuPositions_.push_back({x, y});
@@ -62,6 +64,7 @@ void GrinletFixture::TearDown() {
     app_.reset();
     GrinletForm = nullptr;
     TPopupMenu::TrackFunction = savedTrack_;
+    WindowsVersionFunction = savedVersion_;
     DeleteFileW(PathBesideProgram(L"Grinlet.ini").c_str());
 }
 
@@ -74,6 +77,10 @@ void GrinletFixture::CreateForm(int showCommand) {
     app_->WinHelpFunction = [this](HWND owner, const std::wstring& file, UINT command, ULONG_PTR data) {
         helpRequests_.push_back({file, command, data, owner});
         return TRUE;
+    };
+    app_->ShellOpenFunction = [this](HWND owner, const std::wstring& document) {
+        shellRequests_.push_back({document, owner});
+        return true;
     };
     app_->Title = L"Grinlet";
     app_->HelpFile = L"Grinlet.hlp";

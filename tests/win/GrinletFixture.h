@@ -1,5 +1,6 @@
 // A fresh application and palette window for each test, with the calls that block (message
-// boxes, help, popup-menu tracking) recorded instead of shown.
+// boxes, help, the shell, popup-menu tracking) recorded instead of shown, and the Windows version
+// chosen by the test.
 #pragma once
 
 #include "GrinletUnit.h"
@@ -24,6 +25,11 @@ struct HelpRequest {
     std::wstring file;
     UINT command;
     ULONG_PTR data;
+    HWND owner;
+};
+
+struct ShellRequest {
+    std::wstring document;
     HWND owner;
 };
 
@@ -59,6 +65,9 @@ protected:
     std::unique_ptr<TApplication> app_;
     std::vector<ShownBox> boxes_;
     std::vector<HelpRequest> helpRequests_;
+    std::vector<ShellRequest> shellRequests_;
+    // The Windows the program believes it runs on: Windows 7 unless a test says otherwise.
+    TWindowsVersion windows_{6, 1};
     // Each popup-menu opening: the lines shown and where. The next command to choose is taken from
     // menuChoices_ (0, nothing chosen, when empty).
     std::vector<std::vector<MenuLine>> openedMenus_;
@@ -68,4 +77,5 @@ protected:
 
 private:
     decltype(TPopupMenu::TrackFunction) savedTrack_;
+    decltype(WindowsVersionFunction) savedVersion_;
 };

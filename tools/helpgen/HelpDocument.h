@@ -1,5 +1,7 @@
-// A help file's content as helpgen holds it between reading the source and writing the .hlp file:
-// the file's title and its topics, each a list of paragraphs made of spans of text.
+// A help file's content as helpgen holds it between reading the source and writing the .hlp file
+// and the HTML page: the file's title and its topics, each a list of paragraphs made of spans of
+// text. Where the page says something else than the .hlp file (the page has no jump problem, so
+// it is Japanese throughout), the page's words are held beside the file's.
 #pragma once
 
 #include <stdexcept>
@@ -13,6 +15,7 @@ struct Span {
     std::string text;
     bool bold = false;
     std::string jumpTo;  // the context name of the topic a jump opens; empty for plain text
+    std::string pageText;  // a jump's text in the page, when it differs; empty: the same as `text`
 };
 
 enum class ParagraphKind {
@@ -21,10 +24,19 @@ enum class ParagraphKind {
     Row,   // a table row: its cells separated by tab characters, aligned at one tab stop
 };
 
+// Which output a paragraph is written to.
+enum class Output {
+    Both,
+    HlpOnly,   // only the .hlp file (it speaks of the help viewer)
+    PageOnly,  // only the HTML page
+};
+
 struct Paragraph {
     ParagraphKind kind = ParagraphKind::Body;
     std::vector<Span> spans;
     int line = 0;  // where it comes from in the source
+    Output output = Output::Both;
+    int picture = -1;  // a row's picture: its index in the emoticon picture strip; -1 for none
 };
 
 struct Topic {
@@ -32,6 +44,7 @@ struct Topic {
     std::string title;
     std::vector<Paragraph> paragraphs;
     int line = 0;
+    std::string pageTitle;  // the title in the page, when it differs; empty: the same as `title`
 };
 
 struct HelpDocument {

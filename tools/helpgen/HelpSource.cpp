@@ -77,13 +77,20 @@ private:
         const std::string_view context = inside.substr(0, bar);
         if (!IsContextName(context))
             throw SourceError(line_, "\"" + std::string(context) + "\" is not a context name");
+        std::string_view text = inside.substr(bar + 1), pageText;
+        if (const std::size_t second = text.find('|'); second != std::string_view::npos) {
+            pageText = text.substr(second + 1);
+            text = text.substr(0, second);
+            if (text.empty() || pageText.empty())
+                throw SourceError(line_, "a jump is written [[context|text|page text]]: \"" + std::string(inside) + "\"");
+        }
         Flush();
-        spans_.push_back({std::string(inside.substr(bar + 1)), false, std::string(context)});
+        spans_.push_back({std::string(text), false, std::string(context), std::string(pageText)});
         return end + 2;
     }
 
     void Flush() {
-        if (!current_.empty()) spans_.push_back({current_, bold_, {}});
+        if (!current_.empty()) spans_.push_back({current_, bold_, {}, {}});
         current_.clear();
     }
 
@@ -118,10 +125,18 @@ private:
         CheckText(line, number);
         while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
         if (line.empty() || line.front() == '#') return;
-        if (line.front() == '@') return ReadDirective(line, number);
+        Output output = Output::Both;
+        if (line.front() == '@') {
+            const auto [directive, rest] = FirstWord(line);
+            if (directive != "@hlp" && directive != "@page") return ReadDirective(line, number);
+            if (rest.empty()) throw SourceError(number, std::string(directive) + " needs a line of text");
+            output = directive == "@hlp" ? Output::HlpOnly : Output::PageOnly;
+            line = rest;
+        }
         if (document_.topics.empty()) throw SourceError(number, "text before the first @topic");
         Paragraph paragraph;
         paragraph.line = number;
+        paragraph.output = output;
         if (line.substr(0, 2) == "- ") {
             paragraph.kind = ParagraphKind::Item;
             line.remove_prefix(2);
@@ -148,7 +163,13 @@ private:
             if (!added)
                 throw SourceError(number, "two topics with the context name \"" + std::string(context) +
                                               "\" (the first is on line " + std::to_string(known->second) + ")");
-            document_.topics.push_back({std::string(context), std::string(title), {}, number});
+            document_.topics.push_back({std::string(context), std::string(title), {}, number, {}});
+        } else if (directive == "@page-title") {
+            if (document_.topics.empty()) throw SourceError(number, "@page-title before the first @topic");
+            if (rest.empty()) throw SourceError(number, "@page-title needs the topic's title in the page");
+            if (!document_.topics.back().pageTitle.empty())
+                throw SourceError(number, "a second @page-title for the topic \"" + document_.topics.back().context + "\"");
+            document_.topics.back().pageTitle = rest;
         } else if (directive == "@list") {
             const auto list = lists_.find(rest);
             if (list == lists_.end()) throw SourceError(number, "no list is called \"" + std::string(rest) + "\"");
@@ -162,10 +183,19 @@ private:
         }
     }
 
+    // A topic needs text in the .hlp file and in the page.
     void FinishTopic() {
-        if (!document_.topics.empty() && document_.topics.back().paragraphs.empty())
-            throw SourceError(document_.topics.back().line,
-                              "the topic \"" + document_.topics.back().context + "\" has no text");
+        if (document_.topics.empty()) return;
+        const Topic& topic = document_.topics.back();
+        for (const Output missing : {Output::PageOnly, Output::HlpOnly}) {
+            const bool hasText = std::any_of(topic.paragraphs.begin(), topic.paragraphs.end(),
+                                             [&](const Paragraph& p) { return p.output != missing; });
+            if (!hasText)
+                throw SourceError(topic.line, "the topic \"" + topic.context + "\" has no text" +
+                                                  (topic.paragraphs.empty() ? ""
+                                                   : missing == Output::PageOnly ? " in the .hlp file"
+                                                                                 : " in the page"));
+        }
     }
 
     void Finish(int lastLine) {
@@ -188,6 +218,19 @@ private:
 
 HelpDocument ReadHelpSource(std::string_view source, const GeneratedLists& lists) {
     return SourceReader(lists).Read(source);
+}
+
+HelpDocument ForOutput(Output output, HelpDocument document) {
+    const Output other = output == Output::HlpOnly ? Output::PageOnly : Output::HlpOnly;
+    for (Topic& topic : document.topics) {
+        std::erase_if(topic.paragraphs, [&](const Paragraph& p) { return p.output == other; });
+        if (output != Output::PageOnly) continue;
+        if (!topic.pageTitle.empty()) topic.title = topic.pageTitle;
+        for (Paragraph& paragraph : topic.paragraphs)
+            for (Span& span : paragraph.spans)
+                if (!span.pageText.empty()) span.text = span.pageText;
+    }
+    return document;
 }
 
 }  // namespace helpgen

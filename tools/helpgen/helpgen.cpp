@@ -1,10 +1,11 @@
-// helpgen: writes Grinlet's help file (Windows Help, .hlp) from its UTF-8 source.
-//   Usage: helpgen <source> <output.hlp>
-// The list of emoticons ("@list emoticons") comes from the program's own catalogue. Japanese
-// text is written in code page 932 with the Shift-JIS character set. A fault in the source is
-// reported with its line, the exit code is 1 and no output file is left behind; the file is
-// written under another name first and renamed when complete. The same source always gives
-// the same bytes.
+// helpgen: writes Grinlet's help file (Windows Help, .hlp) and its HTML page from the UTF-8 source.
+//   Usage: helpgen <source> <output.hlp> [<output.html> <pictures.bmp> <mask.bmp>]
+// The list of emoticons ("@list emoticons") comes from the program's own catalogue; the page shows
+// each with its picture, cut from the program's 16 x 16 strip and its mask. Japanese text is
+// written in code page 932 with the Shift-JIS character set in the .hlp file, in UTF-8 in the
+// page. A fault in the source is reported with its line, the exit code is 1 and no output file
+// is left behind; each file is written under another name first and renamed when complete. The
+// same source always gives the same bytes.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -12,11 +13,15 @@
 #include <iterator>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "Catalogue.h"
 #include "Cp932.h"
 #include "HelpSource.h"
 #include "HlpFile.h"
+#include "HtmlPage.h"
+#include "PictureStrip.h"
 
 namespace {
 
@@ -28,7 +33,11 @@ constexpr unsigned ShiftJisCharset = 128;
 GeneratedLists ListsFromCatalogue() {
     std::vector<Paragraph> emoticons;
     for (const catalogue::Emoticon& e : catalogue::Emoticons)
-        emoticons.push_back({ParagraphKind::Row, {{std::string(e.caption) + "\t" + std::string(e.codes), false, {}}}});
+        emoticons.push_back({ParagraphKind::Row,
+                             {{std::string(e.caption) + "\t" + std::string(e.codes), false, {}, {}}},
+                             0,
+                             Output::Both,
+                             e.imageIndex});
     return {{"emoticons", emoticons}};
 }
 
@@ -94,26 +103,38 @@ bool WriteWhole(const fs::path& output, const tools::Bytes& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: helpgen <source> <output.hlp>\n");
+    if (argc != 3 && argc != 6) {
+        std::fprintf(stderr, "usage: helpgen <source> <output.hlp> [<output.html> <pictures.bmp> <mask.bmp>]\n");
         return 2;
     }
-    const fs::path sourcePath = argv[1], output = argv[2];
+    const fs::path sourcePath = argv[1];
     std::ifstream file(sourcePath, std::ios::binary);
     if (!file) {
         std::fprintf(stderr, "helpgen: cannot read %s\n", sourcePath.string().c_str());
         return 1;
     }
     const std::string source{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    // Every output is made before any is written, so a fault leaves none of them behind.
+    std::vector<std::pair<fs::path, tools::Bytes>> outputs;
     try {
-        const tools::Bytes bytes = WriteHlpFile(InCp932(ReadHelpSource(source, ListsFromCatalogue())), ShiftJisCharset);
-        if (!WriteWhole(output, bytes)) {
-            std::fprintf(stderr, "helpgen: cannot write %s\n", output.string().c_str());
-            return 1;
+        const HelpDocument document = ReadHelpSource(source, ListsFromCatalogue());
+        outputs.emplace_back(argv[2], WriteHlpFile(InCp932(ForOutput(Output::HlpOnly, document)), ShiftJisCharset));
+        if (argc == 6) {
+            const std::string page = WriteHtmlPage(ForOutput(Output::PageOnly, document), ReadPictureStrip(argv[4], argv[5]));
+            outputs.emplace_back(argv[3], tools::Bytes(page.begin(), page.end()));
         }
     } catch (const SourceError& error) {
         std::fprintf(stderr, "%s:%d: error: %s\n", sourcePath.string().c_str(), error.line(), error.what());
         return 1;
+    } catch (const PictureError& error) {
+        std::fprintf(stderr, "helpgen: %s\n", error.what());
+        return 1;
+    }
+    for (const auto& [output, bytes] : outputs) {
+        if (!WriteWhole(output, bytes)) {
+            std::fprintf(stderr, "helpgen: cannot write %s\n", output.string().c_str());
+            return 1;
+        }
     }
     return 0;
 }
