@@ -186,10 +186,12 @@ bool TApplication::HelpCommand(UINT command, ULONG_PTR data) {
     return WinHelpFunction(Handle(), HelpFile, command, data) != FALSE;
 }
 
-UniqueIcon SmallApplicationIcon() {
-    return UniqueIcon(static_cast<HICON>(LoadImageW(Application->Instance(), kApplicationIcon, IMAGE_ICON,
-                                                    GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)));
+UniqueIcon ApplicationIcon(int size) {
+    return UniqueIcon(
+        static_cast<HICON>(LoadImageW(Application->Instance(), kApplicationIcon, IMAGE_ICON, size, size, 0)));
 }
+
+UniqueIcon SmallApplicationIcon() { return ApplicationIcon(GetSystemMetrics(SM_CXSMICON)); }
 
 std::wstring ErrorBoxText(std::wstring message) {
     // Any character beyond ASCII (a Japanese one, say) sorts after "." just as its lead byte does.
