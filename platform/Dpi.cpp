@@ -25,11 +25,15 @@ TDpi WindowDpi(HWND window) {
 }
 
 TDpi ScreenDpi() {
-    const HDC screen = GetDC(nullptr);
-    if (!screen) return TDpi();
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-    ReleaseDC(nullptr, screen);
-    return TDpi(dpi);
+    // Read once: a process keeps the DPI the desktop had when it started.
+    static const TDpi screenDpi = [] {
+        const HDC screen = GetDC(nullptr);
+        if (!screen) return TDpi();
+        const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+        ReleaseDC(nullptr, screen);
+        return TDpi(dpi);
+    }();
+    return screenDpi;
 }
 
 int SystemMetric(int index, TDpi dpi) {
