@@ -222,12 +222,17 @@ struct Scene {
     bool small = false;    // painted for 16 px: crisp pixels, hand-placed details
     bool flipped = false;  // painted upside down
     bool plain = false;    // flat colours only, for the 16-colour icon
-    int shades = 0;        // bands of each lit paint, or 0 for a smooth gradient
+    bool resized = false;  // painted crisp at a size the shapes were not first drawn for (20 to 64 px)
     std::vector<Layer> layers;
 
+    // Resized pictures are shaded in a few bands, so that a set's colours fit a palette.
     Paint lit(Rgb light, Rgb mid, Rgb dark, Pt from, double reach) const {
-        return ::lit(light, mid, dark, from, reach, shades);
+        return ::lit(light, mid, dark, from, reach, resized ? 8 : 0);
     }
+    // How far outside its edge a shape still covers a pixel's centre. In a resized picture a centre
+    // that falls exactly on an edge (as many do where the 32 px grid meets a smaller one) is left
+    // out on both sides alike, so that mirrored features stay mirrored.
+    double reach() const { return resized ? -0.05 : 0; }
     void fill(Shape shape, Rgb colour) { layers.push_back({std::move(shape), flat(colour), {}}); }
     void fill(Shape shape, Paint paint) { layers.push_back({std::move(shape), std::move(paint), {}}); }
     void outlined(Shape shape, Rgb colour, Rgb edge = Ink, double width = EdgeWidth) {
@@ -266,7 +271,7 @@ void sprite(Scene& s, int top, std::vector<std::string_view> rows) {
 
 const Layer* topLayerAt(const Scene& s, Pt p) {
     for (auto layer = s.layers.rbegin(); layer != s.layers.rend(); ++layer)
-        if (layer->shape(p) <= 0) return &*layer;
+        if (layer->shape(p) <= s.reach()) return &*layer;
     return nullptr;
 }
 
@@ -314,7 +319,7 @@ Image paintCrisp(const Scene& s, int size) {
             bool rim = false;
             if (layer->edge)
                 for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
-                    rim = rim || layer->shape(scenePoint(s, x + dx + 0.5, y + dy + 0.5, size)) > 0;
+                    rim = rim || layer->shape(scenePoint(s, x + dx + 0.5, y + dy + 0.5, size)) > s.reach();
             image.at(x, y) = rim ? *layer->edge : layer->paint(p);
         }
     return image;
@@ -324,13 +329,17 @@ Image paintCrisp(const Scene& s, int size) {
 // The faces
 
 void face(Scene& s) {
-    if (s.small)
+    if (s.small) {
         s.outlined(disc({16, 16}, 15.8),
                    [](Pt p) { return length(p - Pt{14.6, 14.6}) < 14.2 ? FaceYellow : FaceShade; });
-    else if (s.plain)
-        s.outlined(disc({16, 16}, 15.3), FaceYellow);
+        return;
+    }
+    // A resized face is a shade smaller, so that its top and bottom rows are not two-pixel bumps.
+    const double radius = s.resized ? 15 : 15.3;
+    if (s.plain)
+        s.outlined(disc({16, 16}, radius), FaceYellow);
     else
-        s.outlined(disc({16, 16}, 15.3), s.lit(FaceLight, FaceYellow, FaceShade, {11, 9}, 22));
+        s.outlined(disc({16, 16}, radius), s.lit(FaceLight, FaceYellow, FaceShade, {11, 9}, 22));
 }
 
 void eyes(Scene& s) {
@@ -730,13 +739,11 @@ constexpr std::array<Painter, catalogue::Count> Pictures = {
 
 // A small picture at `size` pixels, crisp and masked: the 16 px one with its hand-placed details,
 // every larger one from the full shapes at that size.
-// Bands of shading in the larger small pictures: few enough that a set's colours fit a palette.
-constexpr int Shades = 8;
 
 Image paintSmall(int index, int size) {
     Scene s;
     s.small = size == 16;
-    s.shades = Shades;
+    s.resized = !s.small;
     Pictures[index](s);
     return paintCrisp(s, size);
 }
@@ -754,6 +761,7 @@ Image paintIcon(int size) {
     Scene s;
     s.small = size <= 16;
     s.plain = true;
+    s.resized = size != 16 && size != 32;  // the first two sizes keep their pixels
     smileD(s);
     Image image = paintCrisp(s, size);
     for (Rgb& c : image.pixels) c = Vga[nearestVga(c)];
