@@ -1,8 +1,9 @@
 // picturegen: paints Grinlet's emoticon pictures and its icon from simple shapes and writes them
 // as the files the program is built from, plus a contact sheet for people to look at.
 //   Usage: picturegen <output-dir>
-//   Writes resources/ImgList.bmp, resources/ImgListMask.bmp, resources/ImgListEmoji.bmp,
-//          resources/Grinlet.ico and docs/contact-sheet.png below <output-dir>.
+//   Writes, below <output-dir>: resources/ImgList.bmp and ImgListMask.bmp (the small set at 16 px),
+//          ImgList20.bmp, ImgListMask20.bmp and the same for 24 and 32 px, ImgListEmoji.bmp (the
+//          large set), Grinlet.ico (16 to 64 px), and docs/contact-sheet.png.
 // Everything is computed from the shapes below (no clock, no randomness, no locale), so running it
 // again writes exactly the same bytes.
 #include <algorithm>
