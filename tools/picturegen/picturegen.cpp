@@ -304,24 +304,63 @@ Image paintSmooth(const Scene& s) {
     return image;
 }
 
+// Which pixels of a picture `size` pixels wide a layer covers: those whose centre its shape holds,
+// with a one pixel border around the picture.
+class Coverage {
+public:
+    Coverage(const Scene& s, const Layer& layer, int size) : size_(size), covered_((size + 2) * (size + 2)) {
+        for (int y = -1; y <= size; ++y)
+            for (int x = -1; x <= size; ++x)
+                covered_[at(x, y)] = layer.shape(scenePoint(s, x + 0.5, y + 0.5, size)) <= s.reach();
+    }
+    bool operator()(int x, int y) const { return covered_[at(x, y)]; }
+
+    // Uncovers each pixel that sticks out alone from a straight run of three or more, as the top of a
+    // small circle does: with its one pixel rim it would look like a pimple.
+    void trimPimples() {
+        std::vector<int> pimples;
+        for (int y = 0; y < size_; ++y)
+            for (int x = 0; x < size_; ++x) {
+                if (!(*this)(x, y)) continue;
+                int neighbours = 0, dx = 0, dy = 0;
+                for (auto [ex, ey] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                    if ((*this)(x + ex, y + ey)) ++neighbours, dx = ex, dy = ey;
+                if (neighbours == 1 && (*this)(x + dx + dy, y + dy + dx) && (*this)(x + dx - dy, y + dy - dx))
+                    pimples.push_back(at(x, y));
+            }
+        for (int i : pimples) covered_[i] = 0;
+    }
+
+private:
+    int at(int x, int y) const { return (y + 1) * (size_ + 2) + x + 1; }
+    int size_;
+    std::vector<std::uint8_t> covered_;
+};
+
 // Crisp pictures: one sample at each pixel centre, no blending; uncovered pixels are transparent
 // (and black, as the mask wants). An outlined layer's rim is its pixels that have a neighbour
-// outside its shape, which gives a clean one pixel line.
+// it does not cover, which gives a clean one pixel line.
 Image paintCrisp(const Scene& s, int size) {
+    std::vector<Coverage> coverage;
+    for (const Layer& layer : s.layers) {
+        coverage.emplace_back(s, layer, size);
+        if (s.resized) coverage.back().trimPimples();
+    }
     Image image(size, size, Black);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const Pt p = scenePoint(s, x + 0.5, y + 0.5, size);
-            const Layer* layer = topLayerAt(s, p);
-            if (!layer) {
+            int top = static_cast<int>(s.layers.size()) - 1;
+            while (top >= 0 && !coverage[top](x, y)) --top;
+            if (top < 0) {
                 image.clear[y * size + x] = 1;
                 continue;
             }
+            const Layer& layer = s.layers[top];
             bool rim = false;
-            if (layer->edge)
+            if (layer.edge)
                 for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
-                    rim = rim || layer->shape(scenePoint(s, x + dx + 0.5, y + dy + 0.5, size)) > s.reach();
-            image.at(x, y) = rim ? *layer->edge : layer->paint(p);
+                    rim = rim || !coverage[top](x + dx, y + dy);
+            image.at(x, y) = rim ? *layer.edge : layer.paint(scenePoint(s, x + 0.5, y + 0.5, size));
         }
     return image;
 }
