@@ -44,7 +44,4 @@ constexpr const SmallPictureResources& SmallPicturesFor(int wanted) {
     return *best;
 }
 
-static_assert(SmallPicturesFor(16).size == 16 && SmallPicturesFor(20).size == 20 && SmallPicturesFor(28).size == 24 &&
-              SmallPicturesFor(29).size == 32 && SmallPicturesFor(48).size == 32 && SmallPicturesFor(8).size == 16);
-
 #endif

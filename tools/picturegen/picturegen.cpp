@@ -1,8 +1,9 @@
 // picturegen: paints Grinlet's emoticon pictures and its icon from simple shapes and writes them
 // as the files the program is built from, plus a contact sheet for people to look at.
 //   Usage: picturegen <output-dir>
-//   Writes resources/ImgList.bmp, resources/ImgListMask.bmp, resources/ImgListEmoji.bmp,
-//          resources/Grinlet.ico and docs/contact-sheet.png below <output-dir>.
+//   Writes, below <output-dir>: resources/ImgList.bmp and ImgListMask.bmp (the small set at 16 px),
+//          ImgList20.bmp, ImgListMask20.bmp and the same for 24 and 32 px, ImgListEmoji.bmp (the
+//          large set), Grinlet.ico (16 to 64 px), and docs/contact-sheet.png.
 // Everything is computed from the shapes below (no clock, no randomness, no locale), so running it
 // again writes exactly the same bytes.
 #include <algorithm>
@@ -222,12 +223,17 @@ struct Scene {
     bool small = false;    // painted for 16 px: crisp pixels, hand-placed details
     bool flipped = false;  // painted upside down
     bool plain = false;    // flat colours only, for the 16-colour icon
-    int shades = 0;        // bands of each lit paint, or 0 for a smooth gradient
+    bool resized = false;  // painted crisp at a size the shapes were not first drawn for (20 to 64 px)
     std::vector<Layer> layers;
 
+    // Resized pictures are shaded in a few bands, so that a set's colours fit a palette.
     Paint lit(Rgb light, Rgb mid, Rgb dark, Pt from, double reach) const {
-        return ::lit(light, mid, dark, from, reach, shades);
+        return ::lit(light, mid, dark, from, reach, resized ? 8 : 0);
     }
+    // How far outside its edge a shape still covers a pixel's centre. In a resized picture a centre
+    // that falls exactly on an edge (as many do where the 32 px grid meets a smaller one) is left
+    // out on both sides alike, so that mirrored features stay mirrored.
+    double reach() const { return resized ? -0.05 : 0; }
     void fill(Shape shape, Rgb colour) { layers.push_back({std::move(shape), flat(colour), {}}); }
     void fill(Shape shape, Paint paint) { layers.push_back({std::move(shape), std::move(paint), {}}); }
     void outlined(Shape shape, Rgb colour, Rgb edge = Ink, double width = EdgeWidth) {
@@ -266,7 +272,7 @@ void sprite(Scene& s, int top, std::vector<std::string_view> rows) {
 
 const Layer* topLayerAt(const Scene& s, Pt p) {
     for (auto layer = s.layers.rbegin(); layer != s.layers.rend(); ++layer)
-        if (layer->shape(p) <= 0) return &*layer;
+        if (layer->shape(p) <= s.reach()) return &*layer;
     return nullptr;
 }
 
@@ -298,24 +304,63 @@ Image paintSmooth(const Scene& s) {
     return image;
 }
 
+// Which pixels of a picture `size` pixels wide a layer covers: those whose centre its shape holds,
+// with a one pixel border around the picture.
+class Coverage {
+public:
+    Coverage(const Scene& s, const Layer& layer, int size) : size_(size), covered_((size + 2) * (size + 2)) {
+        for (int y = -1; y <= size; ++y)
+            for (int x = -1; x <= size; ++x)
+                covered_[at(x, y)] = layer.shape(scenePoint(s, x + 0.5, y + 0.5, size)) <= s.reach();
+    }
+    bool operator()(int x, int y) const { return covered_[at(x, y)]; }
+
+    // Uncovers each pixel that sticks out alone from a straight run of three or more, as the top of a
+    // small circle does: with its one pixel rim it would look like a pimple.
+    void trimPimples() {
+        std::vector<int> pimples;
+        for (int y = 0; y < size_; ++y)
+            for (int x = 0; x < size_; ++x) {
+                if (!(*this)(x, y)) continue;
+                int neighbours = 0, dx = 0, dy = 0;
+                for (auto [ex, ey] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                    if ((*this)(x + ex, y + ey)) ++neighbours, dx = ex, dy = ey;
+                if (neighbours == 1 && (*this)(x + dx + dy, y + dy + dx) && (*this)(x + dx - dy, y + dy - dx))
+                    pimples.push_back(at(x, y));
+            }
+        for (int i : pimples) covered_[i] = 0;
+    }
+
+private:
+    int at(int x, int y) const { return (y + 1) * (size_ + 2) + x + 1; }
+    int size_;
+    std::vector<std::uint8_t> covered_;
+};
+
 // Crisp pictures: one sample at each pixel centre, no blending; uncovered pixels are transparent
 // (and black, as the mask wants). An outlined layer's rim is its pixels that have a neighbour
-// outside its shape, which gives a clean one pixel line.
+// it does not cover, which gives a clean one pixel line.
 Image paintCrisp(const Scene& s, int size) {
+    std::vector<Coverage> coverage;
+    for (const Layer& layer : s.layers) {
+        coverage.emplace_back(s, layer, size);
+        if (s.resized) coverage.back().trimPimples();
+    }
     Image image(size, size, Black);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const Pt p = scenePoint(s, x + 0.5, y + 0.5, size);
-            const Layer* layer = topLayerAt(s, p);
-            if (!layer) {
+            int top = static_cast<int>(s.layers.size()) - 1;
+            while (top >= 0 && !coverage[top](x, y)) --top;
+            if (top < 0) {
                 image.clear[y * size + x] = 1;
                 continue;
             }
+            const Layer& layer = s.layers[top];
             bool rim = false;
-            if (layer->edge)
+            if (layer.edge)
                 for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
-                    rim = rim || layer->shape(scenePoint(s, x + dx + 0.5, y + dy + 0.5, size)) > 0;
-            image.at(x, y) = rim ? *layer->edge : layer->paint(p);
+                    rim = rim || !coverage[top](x + dx, y + dy);
+            image.at(x, y) = rim ? *layer.edge : layer.paint(scenePoint(s, x + 0.5, y + 0.5, size));
         }
     return image;
 }
@@ -324,13 +369,17 @@ Image paintCrisp(const Scene& s, int size) {
 // The faces
 
 void face(Scene& s) {
-    if (s.small)
+    if (s.small) {
         s.outlined(disc({16, 16}, 15.8),
                    [](Pt p) { return length(p - Pt{14.6, 14.6}) < 14.2 ? FaceYellow : FaceShade; });
-    else if (s.plain)
-        s.outlined(disc({16, 16}, 15.3), FaceYellow);
+        return;
+    }
+    // A resized face is a shade smaller, so that its top and bottom rows are not two-pixel bumps.
+    const double radius = s.resized ? 15 : 15.3;
+    if (s.plain)
+        s.outlined(disc({16, 16}, radius), FaceYellow);
     else
-        s.outlined(disc({16, 16}, 15.3), s.lit(FaceLight, FaceYellow, FaceShade, {11, 9}, 22));
+        s.outlined(disc({16, 16}, radius), s.lit(FaceLight, FaceYellow, FaceShade, {11, 9}, 22));
 }
 
 void eyes(Scene& s) {
@@ -730,13 +779,11 @@ constexpr std::array<Painter, catalogue::Count> Pictures = {
 
 // A small picture at `size` pixels, crisp and masked: the 16 px one with its hand-placed details,
 // every larger one from the full shapes at that size.
-// Bands of shading in the larger small pictures: few enough that a set's colours fit a palette.
-constexpr int Shades = 8;
 
 Image paintSmall(int index, int size) {
     Scene s;
     s.small = size == 16;
-    s.shades = Shades;
+    s.resized = !s.small;
     Pictures[index](s);
     return paintCrisp(s, size);
 }
@@ -754,6 +801,7 @@ Image paintIcon(int size) {
     Scene s;
     s.small = size <= 16;
     s.plain = true;
+    s.resized = size != 16 && size != 32;  // the first two sizes keep their pixels
     smileD(s);
     Image image = paintCrisp(s, size);
     for (Rgb& c : image.pixels) c = Vga[nearestVga(c)];
