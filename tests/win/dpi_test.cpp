@@ -1,11 +1,13 @@
-// The window at the DPI the display reports (CTest runs this program in a prefix at 96, 144 and 192 DPI,
-// named in GRINLET_TEST_DPI), and moved to a monitor of another DPI: every size it uses follows that DPI.
+// The window at the DPI the display reports (CTest runs this program in a prefix at 96, 144 and 192 DPI, and
+// names that DPI on its command line as --expected-dpi=N), and moved to a monitor of another DPI: every size it
+// uses follows that DPI.
 #include "GrinletFixture.h"
 #include "platform/Files.h"
 
 #include <commctrl.h>
 
-#include <cstdlib>
+#include <cwchar>
+#include <shellapi.h>
 
 namespace {
 
@@ -33,9 +35,18 @@ const DpiSizes& SizesAt(int dpi) {
     return kSizes[0];
 }
 
+// From the command line: the environment does not reach a program run in the 32-bit chroot.
 int DpiUnderTest() {
-    const char* text = std::getenv("GRINLET_TEST_DPI");
-    return text ? std::atoi(text) : 96;
+    int count = 0;
+    wchar_t** arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    int dpi = 0;
+    constexpr wchar_t kOption[] = L"--expected-dpi=";
+    for (int i = 1; i < count; ++i)
+        if (std::wcsncmp(arguments[i], kOption, std::size(kOption) - 1) == 0)
+            dpi = static_cast<int>(std::wcstol(arguments[i] + std::size(kOption) - 1, nullptr, 10));
+    LocalFree(arguments);
+    if (dpi == 0) ADD_FAILURE() << "no --expected-dpi=N on the command line";
+    return dpi;
 }
 
 int IconSize(HICON icon) {
