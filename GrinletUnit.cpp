@@ -15,7 +15,14 @@ TGrinletForm* GrinletForm = nullptr;
 
 namespace {
 
-constexpr int kStatusBarHeight = 19;
+constexpr int kStatusBarHeight = 19;  // at 96 DPI, as all the design sizes
+
+// Every size the small pictures are drawn at.
+std::vector<TPictureStrip> SmallPictureStrips() {
+    std::vector<TPictureStrip> strips;
+    for (const SmallPictureResources& set : kSmallPictures) strips.push_back({set.size, set.colour, set.mask});
+    return strips;
+}
 
 std::wstring WideFromAscii(std::string_view text) { return std::wstring(text.begin(), text.end()); }
 
@@ -52,7 +59,7 @@ TGrinletForm::~TGrinletForm() { DoDestroy(); }
 void TGrinletForm::LoadDesignData() {
     Name = L"GrinletForm";
     SetCaption(L"Grinlet");
-    SetBounds(192, 107, 120, 300);
+    SetBounds(192, 107, Dpi().Scale(120), Dpi().Scale(300));
     SetFont(-12, SHIFTJIS_CHARSET, L"ＭＳ Ｐゴシック");
     CreatePictureSets();
     CreateMainMenu();
@@ -66,12 +73,12 @@ void TGrinletForm::LoadDesignData() {
 }
 
 void TGrinletForm::CreatePictureSets() {
-    ImgList = std::make_unique<TImageList>(16, 16, true);
+    ImgList = std::make_unique<TImageList>(16, true, SmallPictureStrips(), Dpi());
     ImgList->Name = L"ImgList";
-    ImgList->AddStrip(IMGLIST_COLOUR_NAME, IMGLIST_MASK_NAME);
-    ImgListEmoji = std::make_unique<TImageList>(32, 32, false);
+    // Never shown (the palette always shows small pictures), so drawn at one size only.
+    ImgListEmoji =
+        std::make_unique<TImageList>(32, false, std::vector<TPictureStrip>{{32, IMGLISTEMOJI_COLOUR_NAME, nullptr}});
     ImgListEmoji->Name = L"ImgListEmoji";
-    ImgListEmoji->AddStrip(IMGLISTEMOJI_COLOUR_NAME, nullptr);
 }
 
 void TGrinletForm::CreateMainMenu() {
@@ -206,7 +213,12 @@ void TGrinletForm::pomLoadIniClick(TObject*) {
     } catch (const EFOpenError&) {
         // No file yet (a first run), or one that cannot be opened: the defaults apply.
     }
-    const settings::Placement placement = settings::ReadPlacement(settings::SplitLines(bytes));
+    // The file holds screen pixels and is restored as saved; only the default size is a design size, scaled to
+    // the window's DPI.
+    settings::Placement defaults;
+    defaults.width = GrinletForm->Dpi().Scale(defaults.width);
+    defaults.height = GrinletForm->Dpi().Scale(defaults.height);
+    const settings::Placement placement = settings::ReadPlacement(settings::SplitLines(bytes), defaults);
     GrinletForm->SetLeft(placement.left);
     GrinletForm->SetTop(placement.top);
     GrinletForm->SetWidth(placement.width);

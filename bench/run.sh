@@ -21,7 +21,7 @@ WIN32=${GRINLET_WIN32:-build/win32}
 OUT=${BENCH_OUT:-build/bench}
 export WINEPREFIX=${WINEPREFIX:-$ROOT/build/wine-bench}
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-LIMIT_32=$((400 * 1024))  # the 32-bit program's size limit, pictures included: 400 KB of 1024 bytes
+LIMIT_32=$((450 * 1024))  # the 32-bit program's size limit, pictures at every size included: 450 KB of 1024 bytes
 
 for tool in cmake ninja wine Xvfb x86_64-w64-mingw32-g++-posix i686-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump; do
   command -v "$tool" >/dev/null || { echo "bench: $tool is missing; run ./grinlet.sh build first" >&2; exit 1; }
@@ -52,8 +52,10 @@ cp "$OUT/instrumented/Grinlet.exe" "$RUN/GrinletMarks.exe"
 
 # A virtual display, and a prefix whose windows are unmanaged, as the tests use.
 XVFB_PID=""
+PREFIX_192=""
 cleanup() {
   wineserver -k 2>/dev/null || true
+  [ -z "$PREFIX_192" ] || WINEPREFIX=$PREFIX_192 wineserver -k 2>/dev/null || true
   [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -88,19 +90,34 @@ STARTS=$(cd "$RUN" && wine "$ROOT/$OUT/tools/launcher.exe" "$RUNS" floor.exe wor
   workmarks.exe |
   tr -d '\r') || { echo "bench: the start-up timing failed (exit code $?)" >&2; exit 1; }
 echo "$STARTS" >"$OUT/starts.txt"
-median() { echo "$STARTS" | awk -v p="$1" -v f="$2" '$1 == "median" && $2 == p { print $f }'; }
+# The same at 200 % scaling: Grinlet and the same-work floor, each doing its work at 192 DPI, in a prefix made
+# for that DPI beside the bench prefix (wine reads its DPI when its server starts), with a server of its own.
+echo "Timing $RUNS starts of Grinlet and the same-work floor at 192 DPI, taking turns..." >&2
+PREFIX_192=$("$ROOT/tests/wine-dpi-prefix.sh" 192)
+rm -f "$RUN/Grinlet.ini"  # a first start there, as for the floor: the default size at that DPI
+STARTS_192=$(cd "$RUN" && export WINEPREFIX=$PREFIX_192 && { wineserver -p 2>/dev/null || true; } &&
+  wine "$ROOT/$OUT/tools/launcher.exe" "$RUNS" work.exe Grinlet.exe | tr -d '\r') ||
+  { echo "bench: the start-up timing at 192 DPI failed (exit code $?)" >&2; exit 1; }
+echo "$STARTS_192" >"$OUT/starts-192dpi.txt"
+median_of() { echo "$1" | awk -v p="$2" -v f="$3" '$1 == "median" && $2 == p { print $f }'; }
+median() { median_of "$STARTS" "$@"; }
 FLOOR_PAINT=$(median floor.exe 3) FLOOR_IDLE=$(median floor.exe 4) FLOOR_SELF=$(median floor.exe 5)
 WORK_PAINT=$(median work.exe 3) WORK_IDLE=$(median work.exe 4)
 GRINLET_PAINT=$(median Grinlet.exe 3) GRINLET_IDLE=$(median Grinlet.exe 4)
 MARKS_PAINT=$(median GrinletMarks.exe 3)
-spread() {
+WORK_PAINT_192=$(median_of "$STARTS_192" work.exe 3) WORK_IDLE_192=$(median_of "$STARTS_192" work.exe 4)
+GRINLET_PAINT_192=$(median_of "$STARTS_192" Grinlet.exe 3) GRINLET_IDLE_192=$(median_of "$STARTS_192" Grinlet.exe 4)
+spread_of() {
   local values
-  values=$(echo "$STARTS" | awk -v p="$1" -v f="$2" '$1 == "run" && $2 == p && $f >= 0 { print $f }' | sort -n)
+  values=$(echo "$1" | awk -v p="$2" -v f="$3" '$1 == "run" && $2 == p && $f >= 0 { print $f }' | sort -n)
   printf '%.0f–%.0f' "$(echo "$values" | head -n 1)" "$(echo "$values" | tail -n 1)"
 }
+spread() { spread_of "$STARTS" "$@"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a > 0 && b > 0) printf "%.2f", a / b; else print "n/a" }'; }
 PAINT_RATIO=$(ratio "$GRINLET_PAINT" "$WORK_PAINT")
 IDLE_RATIO=$(ratio "$GRINLET_IDLE" "$WORK_IDLE")
+PAINT_RATIO_192=$(ratio "$GRINLET_PAINT_192" "$WORK_PAINT_192")
+IDLE_RATIO_192=$(ratio "$GRINLET_IDLE_192" "$WORK_IDLE_192")
 verdict() { awk -v r="$1" -v t="$2" 'BEGIN { if (r == "n/a") print "not measured"; else if (r <= t) print "met"; else print "**missed**" }'; }
 # The start-up marks of the instrumented copy: each step with its end (ms from process creation) and its own time.
 MARK_ROWS=$(echo "$STARTS" | awk '$1 == "median-mark" {
@@ -280,6 +297,10 @@ Grinlet benchmark, $(date -u +%Y-%m-%d), $(wine --version) on Xvfb, $(nproc) CPU
 | **Start-up ratio Grinlet / same-work floor, idle loop** | **$IDLE_RATIO** | 1 | | ≤ 1.05 | $(verdict "$IDLE_RATIO" 1.05) |
 | Start → first paint, median of $RUNS (range), ms | $GRINLET_PAINT ($(spread Grinlet.exe 3)) | $WORK_PAINT ($(spread work.exe 3)) | $FLOOR_PAINT ($(spread floor.exe 3)) | | |
 | Start → idle message loop, median of $RUNS (range), ms | $GRINLET_IDLE ($(spread Grinlet.exe 4)) | $WORK_IDLE ($(spread work.exe 4)) | $FLOOR_IDLE ($(spread floor.exe 4)) | | |
+| **Start-up ratio at 192 DPI, Grinlet / same-work floor at 192 DPI, first paint** | **$PAINT_RATIO_192** | 1 | | ≤ 1.05 | $(verdict "$PAINT_RATIO_192" 1.05) |
+| **Start-up ratio at 192 DPI, Grinlet / same-work floor at 192 DPI, idle loop** | **$IDLE_RATIO_192** | 1 | | ≤ 1.05 | $(verdict "$IDLE_RATIO_192" 1.05) |
+| Start → first paint at 192 DPI, median of $RUNS (range), ms | $GRINLET_PAINT_192 ($(spread_of "$STARTS_192" Grinlet.exe 3)) | $WORK_PAINT_192 ($(spread_of "$STARTS_192" work.exe 3)) | | | |
+| Start → idle message loop at 192 DPI, median of $RUNS (range), ms | $GRINLET_IDLE_192 ($(spread_of "$STARTS_192" Grinlet.exe 4)) | $WORK_IDLE_192 ($(spread_of "$STARTS_192" work.exe 4)) | | | |
 | What the parts cost: ratio to the plain floor, first paint | $(ratio "$GRINLET_PAINT" "$FLOOR_PAINT") | $(ratio "$WORK_PAINT" "$FLOOR_PAINT") | 1 | | reference |
 $(cpu_row shown "shown")
 $(cpu_row hidden "hidden in the tray")
@@ -290,7 +311,7 @@ $(memory_row "after the soak (Grinlet) and the session (floor)" "$(sample "$LAST
 $(idle_growth_row)
 | Tray menu: the icon's left press → menu fully painted, median of $MENU_RUNS (range), ms | ${GRINLET_MENU:-?} ($(menu_spread GrinletMarks.exe)) | ${WORK_MENU:-?} ($(menu_spread work.exe)) | | | |
 | Tray menu ratio Grinlet (23 emoticons with pictures) / same-work floor (25 plain lines) | $MENU_RATIO | 1 | | ≤ 1.10 | $(verdict "$MENU_RATIO" 1.10) |
-| Grinlet.exe, 32-bit (pictures: $(kib "$RSRC32") of resources) | $SIZE32 bytes ($(kib "$SIZE32")) | | | ≤ 400 KiB | $SIZE_RESULT |
+| Grinlet.exe, 32-bit (pictures: $(kib "$RSRC32") of resources) | $SIZE32 bytes ($(kib "$SIZE32")) | | | ≤ 450 KiB | $SIZE_RESULT |
 | Grinlet.exe, 64-bit | $SIZE64 bytes ($(kib "$SIZE64")) | | | | |
 | DLLs imported, 32-bit | $(dlls "$WIN32/Grinlet.exe") | | | Windows' own only | $([ -z "$FOREIGN" ] && echo met || echo "**missed**: $FOREIGN") |
 | DLLs imported, 64-bit | $(dlls "$WIN64/Grinlet.exe") | | | Windows' own only | |

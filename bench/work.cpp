@@ -1,7 +1,9 @@
 // The same-work floor: a plain Win32 program, no framework, that does at start what a user sees Grinlet do
 // (a 120 x 300 window in Grinlet's font, a small-icon list of the 23 emoticons with both picture sets from
 // Grinlet's own resource files, a simple status bar, a notification-area icon with its tooltip), so that the
-// benchmark can tell what those parts cost under Wine from what Grinlet's own code adds.
+// benchmark can tell what those parts cost under Wine from what Grinlet's own code adds. Like Grinlet it is
+// per-monitor DPI aware (the same manifest) and does that work at the screen's DPI: sizes scaled from 96 DPI,
+// the small pictures drawn for that size, the window's small icon at the size the system asks for.
 // Beyond closing it reacts only to what the benchmark drives: a left press on its icon opens a plain menu of
 // 25 text lines (against which Grinlet's tray menu is timed) and minimising hides it in the tray.
 // bench/run.sh also builds it with the instrumentation (workmarks.exe), for the same start-up marks as Grinlet's.
@@ -19,8 +21,15 @@ namespace {
 
 constexpr UINT kTrayMessage = WM_APP + 1;  // the same callback message as Grinlet's icon
 constexpr UINT kIconId = 1;
-constexpr int kStatusBarHeight = 19;
+constexpr int kStatusBarHeight = 19;  // at 96 DPI, as all the sizes here
 constexpr int kMenuLines = 25;  // as many as Grinlet's tray menu: title, separator and 23 emoticons
+
+int ScreenDpi() {
+    const HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return dpi;
+}
 
 HICON SmallIcon(HINSTANCE instance) {
     return static_cast<HICON>(LoadImageW(instance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
@@ -104,30 +113,34 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = L"GrinletBenchWork";
     if (!RegisterClassExW(&windowClass)) return 1;
+    const int dpi = ScreenDpi();
+    const auto scaled = [dpi](int designPixels) { return MulDiv(designPixels, dpi, 96); };
     const HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"Work", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                                        192, 107, 120, 300, nullptr, nullptr, instance, nullptr);
+                                        192, 107, scaled(120), scaled(300), nullptr, nullptr, instance, nullptr);
     if (!window) return 1;
     instrument::Mark("window");
     const HICON smallIcon = SmallIcon(instance);
     SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
-    const HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
+    const HFONT font = CreateFontW(scaled(-12), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS,
                                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"ＭＳ Ｐゴシック");
 
     RECT client;
     GetClientRect(window, &client);
+    const int statusBarHeight = scaled(kStatusBarHeight);
     const HWND status = CreateWindowExW(0, STATUSCLASSNAMEW, L"",
                                         WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP | CCS_NORESIZE | CCS_NOPARENTALIGN |
                                             CCS_NODIVIDER,
-                                        0, client.bottom - kStatusBarHeight, client.right, kStatusBarHeight, window,
+                                        0, client.bottom - statusBarHeight, client.right, statusBarHeight, window,
                                         nullptr, instance, nullptr);
     SendMessageW(status, SB_SIMPLE, TRUE, 0);
     const HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
                                       WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_SMALLICON | LVS_SINGLESEL |
                                           LVS_SHAREIMAGELISTS | LVS_AUTOARRANGE,
-                                      0, 0, client.right, client.bottom - kStatusBarHeight, window, nullptr, instance,
+                                      0, 0, client.right, client.bottom - statusBarHeight, window, nullptr, instance,
                                       nullptr);
     SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    const HIMAGELIST small = PictureSet(instance, 16, IMGLIST_COLOUR_NAME, IMGLIST_MASK_NAME);
+    const SmallPictureResources& pictures = SmallPicturesFor(scaled(16));
+    const HIMAGELIST small = PictureSet(instance, pictures.size, pictures.colour, pictures.mask);
     const HIMAGELIST large = PictureSet(instance, 32, IMGLISTEMOJI_COLOUR_NAME, nullptr);
     ListView_SetImageList(list, small, LVSIL_SMALL);
     ListView_SetImageList(list, large, LVSIL_NORMAL);

@@ -12,6 +12,11 @@ target_include_directories(grinlet_form PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(grinlet_form PUBLIC platform catalogue settings)
 
 set(GRINLET_RESOURCES ${CMAKE_SOURCE_DIR}/resources/Grinlet.rc)
+# The resource compiler reports no dependencies on the files the script names (pictures, icon, manifest):
+# without these, new pictures would leave an old program behind.
+file(GLOB GRINLET_RESOURCE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.bmp
+     ${CMAKE_SOURCE_DIR}/resources/*.ico ${CMAKE_SOURCE_DIR}/resources/*.manifest ${CMAKE_SOURCE_DIR}/resources/*.h)
+set_source_files_properties(${GRINLET_RESOURCES} PROPERTIES OBJECT_DEPENDS "${GRINLET_RESOURCE_FILES}")
 add_executable(Grinlet WIN32 Grinlet.cpp ${GRINLET_RESOURCES})
 target_link_libraries(Grinlet PRIVATE grinlet_form)
 target_link_options(Grinlet PRIVATE -mwindows -municode $<$<CONFIG:Release,MinSizeRel>:-s>)

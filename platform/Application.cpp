@@ -215,10 +215,12 @@ void TApplication::OpenDocument(const std::wstring& path) {
     if (!ShellOpenFunction(Handle(), PathWithinMaxPath(path))) throw EFOpenError(L"ファイル " + path + L" を開けません");
 }
 
-UniqueIcon SmallApplicationIcon() {
-    return UniqueIcon(static_cast<HICON>(LoadImageW(Application->Instance(), kApplicationIcon, IMAGE_ICON,
-                                                    GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)));
+UniqueIcon ApplicationIcon(int size) {
+    return UniqueIcon(
+        static_cast<HICON>(LoadImageW(Application->Instance(), kApplicationIcon, IMAGE_ICON, size, size, 0)));
 }
+
+UniqueIcon SmallApplicationIcon() { return ApplicationIcon(GetSystemMetrics(SM_CXSMICON)); }
 
 std::wstring ErrorBoxText(std::wstring message) {
     // Any character beyond ASCII (a Japanese one, say) sorts after "." just as its lead byte does.

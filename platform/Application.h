@@ -89,7 +89,9 @@ extern TApplication* Application;
 
 // The program's icon resource: the windows' icon, the taskbar button's and the notification area's.
 inline constexpr wchar_t kApplicationIcon[] = L"MAINICON";
-// That icon in the system's small size, drawn from its own small image rather than shrunk.
+// That icon at a size in pixels, drawn from its own image of that size rather than stretched.
+UniqueIcon ApplicationIcon(int size);
+// That icon in the system's small size.
 UniqueIcon SmallApplicationIcon();
 
 // The standard error box's text: the message, with a full stop added when it ends in a character

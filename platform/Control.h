@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Classes.h"
+#include "Dpi.h"
 
 #include <windows.h>
 
@@ -29,6 +30,10 @@ public:
     // A notification that the control sent to its parent form.
     virtual bool Notify(const NMHDR& header, LRESULT& result);
 
+    // The DPI its form is drawn at, given by the form when the control is inserted and whenever it changes.
+    TDpi Dpi() const { return dpi_; }
+    virtual void ChangeDpi(TDpi dpi) { dpi_ = dpi; }
+
 protected:
     // The control's own messages; the default passes them on to the standard control.
     virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
@@ -40,6 +45,7 @@ private:
 
     TForm& parent_;
     HWND handle_ = nullptr;
+    TDpi dpi_;
     WNDPROC controlProcedure_ = nullptr;  // the standard control's own procedure
 };
 

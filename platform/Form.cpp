@@ -49,8 +49,8 @@ TForm::TForm(TComponent*, const wchar_t* windowClass) {
         CreateWindowExW(0, windowClass, L"", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
                         CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, Application->Instance(), this);
     if (!window) throw EOutOfResources(L"Error creating window");
-    smallIcon_ = SmallApplicationIcon();
-    if (smallIcon_) SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+    dpi_ = WindowDpi(handle_);
+    LoadIcons();
     instrument::Mark("window");
 }
 
@@ -80,10 +80,44 @@ std::wstring TForm::Caption() const {
 }
 
 void TForm::SetFont(int height, BYTE charset, const wchar_t* face) {
-    font_.reset(CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, charset, OUT_DEFAULT_PRECIS,
-                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face));
+    fontDesign_ = LOGFONTW{};
+    fontDesign_.lfHeight = height;
+    fontDesign_.lfWeight = FW_NORMAL;
+    fontDesign_.lfCharSet = charset;
+    fontDesign_.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    fontDesign_.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    fontDesign_.lfQuality = DEFAULT_QUALITY;
+    fontDesign_.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+    lstrcpynW(fontDesign_.lfFaceName, face, LF_FACESIZE);
+    MakeFont();
+}
+
+void TForm::MakeFont() {
+    if (!fontDesign_.lfFaceName[0]) return;
+    LOGFONTW font = fontDesign_;
+    font.lfHeight = dpi_.Scale(fontDesign_.lfHeight);
+    UniqueFont made(CreateFontIndirectW(&font));
     for (TControl* control : controls_)
-        if (control->ParentFont) SendMessageW(control->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
+        if (control->ParentFont) SendMessageW(control->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(made.get()), TRUE);
+    font_ = std::move(made);  // the old one is freed only once no control uses it
+}
+
+void TForm::LoadIcons() {
+    // Each at the size the system asks for at this DPI, drawn from the icon's own image of that size.
+    smallIcon_ = ApplicationIcon(SystemMetric(SM_CXSMICON, dpi_));
+    largeIcon_ = ApplicationIcon(SystemMetric(SM_CXICON, dpi_));
+    if (smallIcon_) SendMessageW(handle_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_.get()));
+    if (largeIcon_) SendMessageW(handle_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(largeIcon_.get()));
+}
+
+void TForm::ChangeDpi(TDpi dpi, const RECT& suggested) {
+    dpi_ = dpi;
+    MakeFont();
+    LoadIcons();
+    for (TControl* control : controls_) control->ChangeDpi(dpi_);
+    SetWindowPos(handle_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    AlignControls();  // also when the window was already where the system suggests
 }
 
 RECT TForm::BoundsRect() const {
@@ -172,6 +206,7 @@ bool TForm::IsShortCut(WORD key, TShiftState shift) {
 
 void TForm::InsertControl(TControl& control) {
     controls_.push_back(&control);
+    control.ChangeDpi(dpi_);
     if (font_ && control.ParentFont)
         SendMessageW(control.Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
     AlignControls();
@@ -210,6 +245,12 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == TSingleInstance::ShowRequestMessage() && Application->MainForm == this)
         return Application->BringToFront() ? TSingleInstance::kShown : 0;
     switch (message) {
+    case WM_NCCREATE:
+        ScaleNonClientArea(handle_);
+        break;
+    case kDpiChangedMessage:
+        ChangeDpi(TDpi(LOWORD(wParam)), *reinterpret_cast<const RECT*>(lParam));
+        return 0;
     case WM_SIZE:
         AlignControls();
         if (wParam != SIZE_MINIMIZED) ShowOnce();

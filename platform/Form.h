@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Classes.h"
+#include "Dpi.h"
 #include "Handles.h"
 
 #include <windows.h>
@@ -26,8 +27,13 @@ public:
 
     void SetCaption(std::wstring_view caption);
     std::wstring Caption() const;
+    // The font as designed at 96 DPI (height in pixels, negative for the character height); it is made at the
+    // form's DPI, and again whenever that changes.
     void SetFont(int height, BYTE charset, const wchar_t* face);
     HFONT Font() const { return font_.get(); }
+
+    // The DPI of the monitor the form is on, which every size it and its controls use follows.
+    TDpi Dpi() const { return dpi_; }
 
     // Outer bounds in screen pixels; while minimised, the bounds it will be restored to.
     int Left() const { return BoundsRect().left; }
@@ -70,10 +76,18 @@ private:
     void AlignControls();
     bool PlaceControl(const TControl& control, const RECT& place);  // false when it was there already
     void ShowOnce();
+    void MakeFont();
+    void LoadIcons();
+    // Moved to a monitor of another DPI: font, icons and controls follow, then the window takes the
+    // rectangle the system suggests for it there.
+    void ChangeDpi(TDpi dpi, const RECT& suggested);
 
     HWND handle_ = nullptr;
+    TDpi dpi_;
+    LOGFONTW fontDesign_{};  // the font as designed at 96 DPI; no face name until SetFont
     UniqueFont font_;
     UniqueIcon smallIcon_;
+    UniqueIcon largeIcon_;
     std::vector<TControl*> controls_;
     bool shown_ = false;
     bool destroying_ = false;

@@ -54,7 +54,22 @@ void TListView::SetImages(int which, TImageList* images) {
     ListView_SetImageList(Handle(), images ? images->Handle() : nullptr, which);
 }
 
-void TListView::SetSmallImages(TImageList* images) { SetImages(LVSIL_SMALL, images); }
+void TListView::SetSmallImages(TImageList* images) {
+    smallImages_ = images;
+    if (images) images->ChangeDpi(Dpi());
+    SetImages(LVSIL_SMALL, images);
+}
+
+void TListView::ChangeDpi(TDpi dpi) {
+    TControl::ChangeDpi(dpi);
+    if (!smallImages_) return;
+    const int before = smallImages_->Width();
+    smallImages_->ChangeDpi(dpi);
+    if (smallImages_->Width() == before) return;
+    // The same list at another size: the control measures its items again only when it is given a list.
+    SetImages(LVSIL_SMALL, nullptr);
+    SetImages(LVSIL_SMALL, smallImages_);
+}
 void TListView::SetLargeImages(TImageList* images) { SetImages(LVSIL_NORMAL, images); }
 void TListView::SetHotTrack(bool hotTrack) { SetExtendedStyleBit(LVS_EX_TRACKSELECT, hotTrack); }
 void TListView::SetAutoArrange(bool autoArrange) { SetStyleBit(LVS_AUTOARRANGE, autoArrange); }

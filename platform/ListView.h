@@ -55,6 +55,8 @@ public:
     TLVSelectItemEvent OnSelectItem;
 
     bool Notify(const NMHDR& header, LRESULT& result) override;
+    // Its small pictures follow to the size drawn for the DPI.
+    void ChangeDpi(TDpi dpi) override;
 
 protected:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -67,6 +69,7 @@ private:
     // Notes the keys pressed here; for a release, tells whether its press came here too.
     bool TrackKey(UINT message, WPARAM key, LPARAM keyData);
 
+    TImageList* smallImages_ = nullptr;
     std::vector<std::unique_ptr<TListItem>> items_;
     std::bitset<256> keysPressedHere_;  // by virtual-key code, until released or the focus leaves
 };

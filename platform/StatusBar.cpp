@@ -3,12 +3,27 @@
 
 #include <commctrl.h>
 
-TStatusBar::TStatusBar(TForm& parent, int height)
-    : TControl(parent, STATUSCLASSNAMEW, SBARS_SIZEGRIP | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER) {
+TStatusBar::TStatusBar(TForm& parent, int designHeight)
+    : TControl(parent, STATUSCLASSNAMEW, SBARS_SIZEGRIP | CCS_NORESIZE | CCS_NOPARENTALIGN | CCS_NODIVIDER),
+      designHeight_(designHeight) {
     ParentFont = false;  // the system's status-bar font
     Align = TAlign::alBottom;
-    Height = height;
+    Height = Dpi().Scale(designHeight_);
     SendMessageW(Handle(), SB_SIMPLE, TRUE, 0);
+    if (Dpi() != ScreenDpi()) ChangeDpi(Dpi());
+}
+
+void TStatusBar::ChangeDpi(TDpi dpi) {
+    TControl::ChangeDpi(dpi);
+    Height = dpi.Scale(designHeight_);
+    // The control makes its font at the screen's DPI; on a monitor of another DPI it is given the one for there.
+    if (!font_ && dpi == ScreenDpi()) return;
+    LOGFONTW description{};
+    if (!StatusFontAt(dpi, description)) return;
+    UniqueFont font(CreateFontIndirectW(&description));
+    if (!font) return;
+    SendMessageW(Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(font.get()), TRUE);
+    font_ = std::move(font);
 }
 
 void TStatusBar::SetSimpleText(std::wstring_view text) {

@@ -103,8 +103,8 @@ int StrToIntDef(std::string_view text, int fallback) {
     return value.value_or(fallback);
 }
 
-Placement ReadPlacement(const std::vector<std::string>& lines) {
-    Placement p;
+Placement ReadPlacement(const std::vector<std::string>& lines, const Placement& defaults) {
+    Placement p = defaults;
     p.left = StrToIntDef(ValueOf(lines, "Left"), p.left);
     p.top = StrToIntDef(ValueOf(lines, "Top"), p.top);
     p.width = StrToIntDef(ValueOf(lines, "Width"), p.width);

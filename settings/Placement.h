@@ -26,8 +26,8 @@ std::string ValueOf(const std::vector<std::string>& lines, std::string_view key)
 // Signed decimal or "$"/"x"/"0x" hexadecimal after leading blanks; anything else gives fallback.
 int StrToIntDef(std::string_view text, int fallback);
 
-// Left, Top, Width and Height, each falling back to its default when absent or malformed.
-Placement ReadPlacement(const std::vector<std::string>& lines);
+// Left, Top, Width and Height, each falling back to its default (`defaults`'s) when absent or malformed.
+Placement ReadPlacement(const std::vector<std::string>& lines, const Placement& defaults = {});
 
 // The whole file, CR LF after every line.
 std::string WritePlacement(const Placement& p);

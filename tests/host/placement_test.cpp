@@ -231,6 +231,24 @@ TEST(ReadPlacement, TakesEachKeyOrItsDefault) {
     }
 }
 
+TEST(ReadPlacement, FallsBackToTheDefaultsItIsGiven) {
+    // The window's default size at 200 % scaling: only what the file lacks takes it, the rest is read as saved.
+    const Placement at192{0, 0, 240, 600};
+    struct Case {
+        std::string_view file;
+        Placement placement;
+    } cases[] = {
+        {""sv, at192},
+        {"Left=10\r\nTop=20\r\nWidth=130\r\nHeight=310\r\n"sv, {10, 20, 130, 310}},
+        {"Top=50\r\nWidth=abc\r\n"sv, {0, 50, 240, 600}},
+        {"Height=310\r\n"sv, {0, 0, 240, 310}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(settings::ReadPlacement(settings::SplitLines(c.file), at192), c.placement)
+            << "file: " << Visible(c.file);
+    }
+}
+
 TEST(WritePlacement, WritesSixLinesEndingInCrLf) {
     struct Case {
         Placement placement;

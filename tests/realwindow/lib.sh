@@ -119,6 +119,21 @@ rw_focus() { xdotool windowfocus --sync "${1:-$RW_WINDOW}" 2>/dev/null || true; 
 
 rw_keys() { xdotool key --delay 80 "$@"; sleep "$RW_SETTLE"; }
 
+# Presses the left button at one screen point, moves in two steps and lets go at another.
+rw_drag() {  # fromX fromY toX toY
+  xdotool mousemove "$1" "$2"; sleep 0.3
+  xdotool mousedown 1; sleep 0.3
+  xdotool mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2)); sleep 0.3
+  xdotool mousemove "$3" "$4"; sleep 0.3
+  xdotool mouseup 1; sleep 0.5
+}
+
+rw_geometry() {  # "left top width height" of the program's window as the X server shows it
+  local X Y WIDTH HEIGHT WINDOW SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$RW_WINDOW")"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+
 rw_clipboard() { xclip -o -selection clipboard 2>/dev/null || true; }
 
 rw_screenshot() {  # name

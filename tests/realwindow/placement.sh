@@ -5,21 +5,6 @@ source "$(dirname "$0")/lib.sh"
 
 INI="$RW_DIR/Grinlet.ini"
 
-# Presses the left button at one screen point, moves in two steps and lets go at another.
-drag() {  # fromX fromY toX toY
-  xdotool mousemove "$1" "$2"; sleep 0.3
-  xdotool mousedown 1; sleep 0.3
-  xdotool mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2)); sleep 0.3
-  xdotool mousemove "$3" "$4"; sleep 0.3
-  xdotool mouseup 1; sleep 0.5
-}
-
-geometry() {  # "left top width height" of the program's window as the X server shows it
-  local X Y WIDTH HEIGHT WINDOW SCREEN
-  eval "$(xdotool getwindowgeometry --shell "$RW_WINDOW")"
-  echo "$X $Y $WIDTH $HEIGHT"
-}
-
 quit_with_alt_f4() {
   rw_focus
   rw_keys alt+F4
@@ -29,10 +14,10 @@ crlf_file() { printf '%s\r\n' "$@"; }
 
 # First run: no file yet.
 rw_start
-check_eq "a first run opens at the top left, 120 x 300" "0 0 120 300" "$(geometry)"
-drag 60 10 260 170                 # the title bar, 200 right and 160 down
-drag 318 458 378 558               # the bottom right corner, 60 wider and 100 taller
-check_eq "the window was moved and resized" "200 160 180 400" "$(geometry)"
+check_eq "a first run opens at the top left, 120 x 300" "0 0 120 300" "$(rw_geometry)"
+rw_drag 60 10 260 170              # the title bar, 200 right and 160 down
+rw_drag 318 458 378 558            # the bottom right corner, 60 wider and 100 taller
+check_eq "the window was moved and resized" "200 160 180 400" "$(rw_geometry)"
 quit_with_alt_f4
 check_eq "closing the window ends the program with exit code 0" 0 "$(rw_wait_exit)"
 check_eq "the file holds the six lines, CR LF after each" \
@@ -41,7 +26,7 @@ check_eq "the file holds the six lines, CR LF after each" \
 
 # Second run: where the first one ended.
 rw_start
-check_eq "the next run opens where the last one ended" "200 160 180 400" "$(geometry)"
+check_eq "the next run opens where the last one ended" "200 160 180 400" "$(rw_geometry)"
 quit_with_alt_f4
 check_eq "second run's exit code" 0 "$(rw_wait_exit)"
 
@@ -50,7 +35,7 @@ crlf_file Left=3000 Top=2000 Width=150 Height=330 >"$INI"
 rw_start
 read -r screen_w screen_h < <(xdotool getdisplaygeometry)
 check_eq "a window no screen shows comes onto the screen's corner" \
-  "$((screen_w - 150)) $((screen_h - 330)) 150 330" "$(geometry)"
+  "$((screen_w - 150)) $((screen_h - 330)) 150 330" "$(rw_geometry)"
 rw_screenshot placement >/dev/null
 
 # A read-only file: quitting reports that it cannot be written, keeps it, and still ends normally.

@@ -1,8 +1,9 @@
 // picturegen: paints Grinlet's emoticon pictures and its icon from simple shapes and writes them
 // as the files the program is built from, plus a contact sheet for people to look at.
 //   Usage: picturegen <output-dir>
-//   Writes resources/ImgList.bmp, resources/ImgListMask.bmp, resources/ImgListEmoji.bmp,
-//          resources/Grinlet.ico and docs/contact-sheet.png below <output-dir>.
+//   Writes, below <output-dir>: resources/ImgList.bmp and ImgListMask.bmp (the small set at 16 px),
+//          ImgList20.bmp, ImgListMask20.bmp and the same for 24 and 32 px, ImgListEmoji.bmp (the
+//          large set), Grinlet.ico (16 to 64 px), and docs/contact-sheet.png.
 // Everything is computed from the shapes below (no clock, no randomness, no locale), so running it
 // again writes exactly the same bytes.
 #include <algorithm>
@@ -196,10 +197,12 @@ Paint flat(Rgb colour) {
     return [colour](Pt) { return colour; };
 }
 
-// Light from the top left: `light` near `from`, `dark` at `reach` pixels away.
-Paint lit(Rgb light, Rgb mid, Rgb dark, Pt from, double reach) {
+// Light from the top left: `light` near `from`, `dark` at `reach` pixels away; in `steps` bands
+// when steps is not 0.
+Paint lit(Rgb light, Rgb mid, Rgb dark, Pt from, double reach, int steps) {
     return [=](Pt p) {
-        const double t = length(p - from) / reach;
+        double t = length(p - from) / reach;
+        if (steps) t = std::round(t * steps) / steps;
         return t < 0.45 ? mix(light, mid, t / 0.45) : mix(mid, dark, (t - 0.45) / 0.55);
     };
 }
@@ -220,8 +223,17 @@ struct Scene {
     bool small = false;    // painted for 16 px: crisp pixels, hand-placed details
     bool flipped = false;  // painted upside down
     bool plain = false;    // flat colours only, for the 16-colour icon
+    bool resized = false;  // painted crisp at a size the shapes were not first drawn for (20 to 64 px)
     std::vector<Layer> layers;
 
+    // Resized pictures are shaded in a few bands, so that a set's colours fit a palette.
+    Paint lit(Rgb light, Rgb mid, Rgb dark, Pt from, double reach) const {
+        return ::lit(light, mid, dark, from, reach, resized ? 8 : 0);
+    }
+    // How far outside its edge a shape still covers a pixel's centre. In a resized picture a centre
+    // that falls exactly on an edge (as many do where the 32 px grid meets a smaller one) is left
+    // out on both sides alike, so that mirrored features stay mirrored.
+    double reach() const { return resized ? -0.05 : 0; }
     void fill(Shape shape, Rgb colour) { layers.push_back({std::move(shape), flat(colour), {}}); }
     void fill(Shape shape, Paint paint) { layers.push_back({std::move(shape), std::move(paint), {}}); }
     void outlined(Shape shape, Rgb colour, Rgb edge = Ink, double width = EdgeWidth) {
@@ -260,7 +272,7 @@ void sprite(Scene& s, int top, std::vector<std::string_view> rows) {
 
 const Layer* topLayerAt(const Scene& s, Pt p) {
     for (auto layer = s.layers.rbegin(); layer != s.layers.rend(); ++layer)
-        if (layer->shape(p) <= 0) return &*layer;
+        if (layer->shape(p) <= s.reach()) return &*layer;
     return nullptr;
 }
 
@@ -292,24 +304,63 @@ Image paintSmooth(const Scene& s) {
     return image;
 }
 
+// Which pixels of a picture `size` pixels wide a layer covers: those whose centre its shape holds,
+// with a one pixel border around the picture.
+class Coverage {
+public:
+    Coverage(const Scene& s, const Layer& layer, int size) : size_(size), covered_((size + 2) * (size + 2)) {
+        for (int y = -1; y <= size; ++y)
+            for (int x = -1; x <= size; ++x)
+                covered_[at(x, y)] = layer.shape(scenePoint(s, x + 0.5, y + 0.5, size)) <= s.reach();
+    }
+    bool operator()(int x, int y) const { return covered_[at(x, y)]; }
+
+    // Uncovers each pixel that sticks out alone from a straight run of three or more, as the top of a
+    // small circle does: with its one pixel rim it would look like a pimple.
+    void trimPimples() {
+        std::vector<int> pimples;
+        for (int y = 0; y < size_; ++y)
+            for (int x = 0; x < size_; ++x) {
+                if (!(*this)(x, y)) continue;
+                int neighbours = 0, dx = 0, dy = 0;
+                for (auto [ex, ey] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+                    if ((*this)(x + ex, y + ey)) ++neighbours, dx = ex, dy = ey;
+                if (neighbours == 1 && (*this)(x + dx + dy, y + dy + dx) && (*this)(x + dx - dy, y + dy - dx))
+                    pimples.push_back(at(x, y));
+            }
+        for (int i : pimples) covered_[i] = 0;
+    }
+
+private:
+    int at(int x, int y) const { return (y + 1) * (size_ + 2) + x + 1; }
+    int size_;
+    std::vector<std::uint8_t> covered_;
+};
+
 // Crisp pictures: one sample at each pixel centre, no blending; uncovered pixels are transparent
 // (and black, as the mask wants). An outlined layer's rim is its pixels that have a neighbour
-// outside its shape, which gives a clean one pixel line.
+// it does not cover, which gives a clean one pixel line.
 Image paintCrisp(const Scene& s, int size) {
+    std::vector<Coverage> coverage;
+    for (const Layer& layer : s.layers) {
+        coverage.emplace_back(s, layer, size);
+        if (s.resized) coverage.back().trimPimples();
+    }
     Image image(size, size, Black);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            const Pt p = scenePoint(s, x + 0.5, y + 0.5, size);
-            const Layer* layer = topLayerAt(s, p);
-            if (!layer) {
+            int top = static_cast<int>(s.layers.size()) - 1;
+            while (top >= 0 && !coverage[top](x, y)) --top;
+            if (top < 0) {
                 image.clear[y * size + x] = 1;
                 continue;
             }
+            const Layer& layer = s.layers[top];
             bool rim = false;
-            if (layer->edge)
+            if (layer.edge)
                 for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
-                    rim = rim || layer->shape(scenePoint(s, x + dx + 0.5, y + dy + 0.5, size)) > 0;
-            image.at(x, y) = rim ? *layer->edge : layer->paint(p);
+                    rim = rim || !coverage[top](x + dx, y + dy);
+            image.at(x, y) = rim ? *layer.edge : layer.paint(scenePoint(s, x + 0.5, y + 0.5, size));
         }
     return image;
 }
@@ -318,13 +369,17 @@ Image paintCrisp(const Scene& s, int size) {
 // The faces
 
 void face(Scene& s) {
-    if (s.small)
+    if (s.small) {
         s.outlined(disc({16, 16}, 15.8),
                    [](Pt p) { return length(p - Pt{14.6, 14.6}) < 14.2 ? FaceYellow : FaceShade; });
-    else if (s.plain)
-        s.outlined(disc({16, 16}, 15.3), FaceYellow);
+        return;
+    }
+    // A resized face is a shade smaller, so that its top and bottom rows are not two-pixel bumps.
+    const double radius = s.resized ? 15 : 15.3;
+    if (s.plain)
+        s.outlined(disc({16, 16}, radius), FaceYellow);
     else
-        s.outlined(disc({16, 16}, 15.3), lit(FaceLight, FaceYellow, FaceShade, {11, 9}, 22));
+        s.outlined(disc({16, 16}, radius), s.lit(FaceLight, FaceYellow, FaceShade, {11, 9}, 22));
 }
 
 void eyes(Scene& s) {
@@ -522,7 +577,7 @@ void vampire(Scene& s) {
 // The objects
 
 void thumbUp(Scene& s) {
-    const Paint hand = s.small ? flat(FaceYellow) : lit(FaceLight, FaceYellow, FaceShade, {12, 12}, 22);
+    const Paint hand = s.small ? flat(FaceYellow) : s.lit(FaceLight, FaceYellow, FaceShade, {12, 12}, 22);
     s.outlined(box(3, 14.5, 10, 29.5, 1), BuddyBlue);
     s.outlined(box(8, 13, 27, 30, 4), hand);
     s.outlined(rotated(box(10, 2, 17, 18, 3.4), {13.5, 16}, 8), hand);
@@ -543,7 +598,7 @@ void thumbDown(Scene& s) {
 }
 
 void love(Scene& s) {
-    s.outlined(heart({16, 29}, 29), s.small ? flat(Red) : lit(Pink, Red, DarkRed, {9, 8}, 26));
+    s.outlined(heart({16, 29}, 29), s.small ? flat(Red) : s.lit(Pink, Red, DarkRed, {9, 8}, 26));
     if (s.small)
         sprite(s, 3, {"...ww...........", "..ww............"});
     else
@@ -556,14 +611,14 @@ void unLove(Scene& s) {
     leftSide.insert(leftSide.end(), crack.begin(), crack.end());
     leftSide.push_back({-4, 36});
     const Shape whole = heart({16, 29}, 29), left = polygon(leftSide);
-    const Paint red = s.small ? flat(Red) : lit(Pink, Red, DarkRed, {9, 8}, 26);
+    const Paint red = s.small ? flat(Red) : s.lit(Pink, Red, DarkRed, {9, 8}, 26);
     s.outlined(rotated(moved(intersect(whole, left), {-1.6, 0}), {14, 29}, -8), red);
     s.outlined(rotated(moved(cut(whole, left), {1.6, 0}), {18, 29}, 8), red);
 }
 
 void lips(Scene& s) {
     const Shape mouth = cut(intersect(disc({16, 8.5}, 16.5), disc({16, 24.5}, 16.5)), disc({16, 6.5}, 2.8));
-    const Paint lower = s.small ? flat(Rgb{245, 80, 100}) : lit(Pink, Red, DarkRed, {16, 18}, 16);
+    const Paint lower = s.small ? flat(Rgb{245, 80, 100}) : s.lit(Pink, Red, DarkRed, {16, 18}, 16);
     s.outlined(mouth, lower);
     const std::vector<Pt> parting{{2, 16.5}, {9, 15.5}, {16, 17.5}, {23, 15.5}, {30, 16.5}};
     std::vector<Pt> upper = parting;
@@ -591,7 +646,7 @@ void rose(Scene& s) {
     s.outlined(rotated(ellipse({21.5, 24}, 5, 2.4), {21.5, 24}, -35), Leaf);
     s.outlined(rotated(ellipse({10, 21}, 5, 2.4), {10, 21}, 35), Leaf);
     s.outlined(unite(disc({16, 10}, 8.5), ellipse({16, 13.5}, 6.5, 5)),
-               s.small ? flat(Red) : lit(Pink, Red, DarkRed, {12, 5}, 18));
+               s.small ? flat(Red) : s.lit(Pink, Red, DarkRed, {12, 5}, 18));
     if (s.small) {
         sprite(s, 2, {".......##.......", "......#..#......", "......#.#.......", ".......#........"});
         return;
@@ -617,7 +672,7 @@ void email(Scene& s) {
 }
 
 void buddy(Scene& s, Pt head, double radius, Rgb colour) {
-    const Paint paint = s.small ? flat(colour) : lit(mix(colour, White, 0.5), colour, mix(colour, Ink, 0.35),
+    const Paint paint = s.small ? flat(colour) : s.lit(mix(colour, White, 0.5), colour, mix(colour, Ink, 0.35),
                                                      head + Pt{-3, -3}, 4.4 * radius);
     s.outlined(intersect(ellipse(head + Pt{0, 3.2 * radius}, 1.8 * radius, 2 * radius), above(31)), paint);
     s.outlined(disc(head, radius), paint);
@@ -678,14 +733,14 @@ void photo(Scene& s) {
         return;
     }
     s.outlined(disc({15, 18.5}, 7.5), silver);
-    s.outlined(disc({15, 18.5}, 4.4), lit(Rgb{120, 170, 255}, Rgb{40, 70, 160}, Rgb{10, 20, 60}, {13, 16}, 7));
+    s.outlined(disc({15, 18.5}, 4.4), s.lit(Rgb{120, 170, 255}, Rgb{40, 70, 160}, Rgb{10, 20, 60}, {13, 16}, 7));
     s.fill(disc({13.3, 16.8}, 1.2), White);
 }
 
 void beer(Scene& s) {
     const Rgb amber{245, 170, 30}, glass{255, 236, 170};
     s.outlined(cut(disc({22, 19.5}, 6.5), disc({22, 19.5}, 3.2)), glass);
-    s.outlined(box(5, 9, 23, 30, 2), s.small ? flat(amber) : lit(Rgb{255, 222, 110}, amber, Rgb{200, 110, 10},
+    s.outlined(box(5, 9, 23, 30, 2), s.small ? flat(amber) : s.lit(Rgb{255, 222, 110}, amber, Rgb{200, 110, 10},
                                                                   {9, 14}, 20));
     Shape foam = box(4, 8, 24, 12.5, 2);
     for (auto [x, y, r] : {std::array{8.0, 8.0, 3.6}, {13.5, 6.5, 4.0}, {19.5, 7.5, 3.6}})
@@ -710,6 +765,11 @@ void coctail(Scene& s) {
 
 using Painter = void (*)(Scene&);
 
+// The sizes the small set is drawn at (100, 125, 150 and 200 %), and the icon's sizes: every small
+// and large icon size the system asks for from 100 to 200 %, largest first.
+constexpr int SmallSizes[] = {16, 20, 24, 32};
+constexpr int IconSizes[] = {64, 48, 40, 32, 24, 20, 16};
+
 // In catalogue order: picture n belongs to emoticon n.
 constexpr std::array<Painter, catalogue::Count> Pictures = {
     smile, smileD, smileO, smileP, wink,    sad,       crocked, disgust, thumbUp, thumbDown, love,   unLove,
@@ -717,11 +777,22 @@ constexpr std::array<Painter, catalogue::Count> Pictures = {
 };
 
 
-Image paintPicture(int index, bool small) {
+// A small picture at `size` pixels, crisp and masked: the 16 px one with its hand-placed details,
+// every larger one from the full shapes at that size.
+
+Image paintSmall(int index, int size) {
     Scene s;
-    s.small = small;
+    s.small = size == 16;
+    s.resized = !s.small;
     Pictures[index](s);
-    return small ? paintCrisp(s, 16) : paintSmooth(s);
+    return paintCrisp(s, size);
+}
+
+// A picture of the large set: smooth, opaque on white.
+Image paintLarge(int index) {
+    Scene s;
+    Pictures[index](s);
+    return paintSmooth(s);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -730,6 +801,7 @@ Image paintIcon(int size) {
     Scene s;
     s.small = size <= 16;
     s.plain = true;
+    s.resized = size != 16 && size != 32;  // the first two sizes keep their pixels
     smileD(s);
     Image image = paintCrisp(s, size);
     for (Rgb& c : image.pixels) c = Vga[nearestVga(c)];
@@ -852,49 +924,75 @@ int drawTile(Image& sheet, int left, int top, const Image& picture, int zoom, Rg
     return side;
 }
 
-// The picture at 1x on white and dark, then 4x on white and dark (the large set, being opaque,
-// is shown enlarged on dark only); returns the height used.
-int drawCell(Image& sheet, int left, int top, std::string_view caption, const Image& picture) {
+// Enlarged so that a picture is at most 64 pixels: 4x for 16, 3x for 20, 2x for 24 and 32.
+int zoomFor(int size) { return std::max(1, 64 / size); }
+
+// The picture at 1x on white and dark, then enlarged on white and dark (an opaque picture is
+// shown enlarged on dark only); returns the height used.
+int drawCell(Image& sheet, int left, int top, std::string_view caption, const Image& picture, bool opaque) {
     drawText(sheet, left, top, caption);
     top += LineHeight + 4;
+    const int zoom = opaque ? 4 : zoomFor(picture.width);
     int x = left, height = 0;
-    for (int zoom : {1, 4})
+    for (int z : {1, zoom})
         for (Rgb backdrop : {White, Dark}) {
-            if (zoom == 4 && backdrop == White && picture.width == 32) continue;
-            height = drawTile(sheet, x, top, picture, zoom, backdrop);
+            if (z == zoom && backdrop == White && opaque) continue;
+            height = drawTile(sheet, x, top, picture, z, backdrop);
             x += height + 4;
         }
     return LineHeight + 4 + height;
 }
 
-constexpr int Margin = 16, CellWidth = 236, Columns = 4;
+constexpr int Margin = 16, CellWidth = 252, Columns = 4;
 
-int drawSet(Image& sheet, int top, std::string_view title, const std::vector<Image>& set) {
+int drawSet(Image& sheet, int top, std::string_view title, const std::vector<Image>& set, bool opaque) {
     drawText(sheet, Margin, top, title);
     top += LineHeight + 12;
     int rowHeight = 0;
     for (std::size_t i = 0; i < set.size(); ++i) {
         const int column = static_cast<int>(i) % Columns;
         const std::string caption = std::to_string(i) + " " + std::string(catalogue::Emoticons[i].caption);
-        rowHeight = drawCell(sheet, Margin + column * CellWidth, top, caption, set[i]) + 14;
+        rowHeight = drawCell(sheet, Margin + column * CellWidth, top, caption, set[i], opaque) + 14;
         if (column == Columns - 1 || i + 1 == set.size()) top += rowHeight;
     }
     return top + 8;
 }
 
-Image contactSheet(const std::vector<Image>& small, const std::vector<Image>& large, const Image& icon32,
-                   const Image& icon16) {
-    Image sheet(Margin * 2 + Columns * CellWidth - 20, 1930, SheetGrey);
+struct SmallSet {
+    int size;
+    std::string colourFile, maskFile;
+    std::vector<Image> pictures;
+};
+
+struct Icon {
+    int size;
+    Image image;
+};
+
+Image contactSheet(const std::vector<SmallSet>& small, const std::vector<Image>& large, const std::vector<Icon>& icons) {
+    Image sheet(Margin * 2 + Columns * CellWidth - 20, 8000, SheetGrey);
     int top = Margin;
-    drawText(sheet, Margin, top, "Grinlet pictures (1x and 4x, on white and on dark)");
+    drawText(sheet, Margin, top, "Grinlet pictures (1x and enlarged, on white and on dark)");
     top += LineHeight + 14;
-    top = drawSet(sheet, top, "Small set, 16 x 16: ImgList.bmp + ImgListMask.bmp", small);
-    top = drawSet(sheet, top, "Large set, 32 x 32: ImgListEmoji.bmp", large);
-    drawText(sheet, Margin, top, "Icon, 32 x 32 and 16 x 16, 16 colours: Grinlet.ico");
+    for (const SmallSet& set : small) {
+        const std::string size = std::to_string(set.size);
+        top = drawSet(sheet, top, "Small set, " + size + " x " + size + ": " + set.colourFile + " + " + set.maskFile,
+                      set.pictures, false);
+    }
+    top = drawSet(sheet, top, "Large set, 32 x 32: ImgListEmoji.bmp", large, true);
+    drawText(sheet, Margin, top, "Icon, 16 colours: Grinlet.ico");
     top += LineHeight + 12;
-    drawCell(sheet, Margin, top, "Icon 32", icon32);
-    drawCell(sheet, Margin + 2 * CellWidth, top, "Icon 16", icon16);
-    return sheet;
+    int rowHeight = 0;
+    for (std::size_t i = 0; i < icons.size(); ++i) {
+        const int column = static_cast<int>(i) % 2;
+        rowHeight = std::max(rowHeight, drawCell(sheet, Margin + column * 2 * CellWidth, top,
+                                                 "Icon " + std::to_string(icons[i].size), icons[i].image, false) +
+                                            14);
+        if (column == 1 || i + 1 == icons.size()) top += rowHeight, rowHeight = 0;
+    }
+    Image cropped(sheet.width, top + Margin, SheetGrey);
+    std::copy_n(sheet.pixels.begin(), cropped.pixels.size(), cropped.pixels.begin());
+    return cropped;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -927,19 +1025,37 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path out = argv[1];
-    std::vector<Image> small, large;
-    for (int i = 0; i < static_cast<int>(Pictures.size()); ++i) {
-        small.push_back(paintPicture(i, true));
-        large.push_back(paintPicture(i, false));
+    std::vector<SmallSet> small;
+    for (int size : SmallSizes) {
+        const std::string suffix = size == 16 ? "" : std::to_string(size);
+        SmallSet set{size, "ImgList" + suffix + ".bmp", "ImgListMask" + suffix + ".bmp", {}};
+        for (int i = 0; i < static_cast<int>(Pictures.size()); ++i) set.pictures.push_back(paintSmall(i, size));
+        small.push_back(std::move(set));
     }
-    const Image icon32 = paintIcon(32), icon16 = paintIcon(16);
-    const Image smallStrip = strip(small);
+    std::vector<Image> large;
+    for (int i = 0; i < static_cast<int>(Pictures.size()); ++i) large.push_back(paintLarge(i));
+    std::vector<Icon> icons;
+    std::vector<Image> iconImages;
+    for (int size : IconSizes) {
+        icons.push_back({size, paintIcon(size)});
+        iconImages.push_back(icons.back().image);
+    }
 
-    const bool ok = write(out / "resources" / "ImgList.bmp", bmp24(smallStrip)) &&
-                    write(out / "resources" / "ImgListMask.bmp", bmpMask(smallStrip)) &&
-                    write(out / "resources" / "ImgListEmoji.bmp", bmp24(strip(large))) &&
-                    write(out / "resources" / "Grinlet.ico", icoFile({icon32, icon16})) &&
-                    write(out / "docs" / "contact-sheet.png", pngFile(contactSheet(small, large, icon32, icon16)));
+    bool ok = true;
+    for (const SmallSet& set : small) {
+        const Image colours = strip(set.pictures);
+        // The 16 px set keeps its 24-bit file; the larger ones fit a palette of their own colours.
+        const std::optional<Bytes> file = set.size == 16 ? bmp24(colours) : bmp8(colours);
+        if (!file) {
+            std::fprintf(stderr, "picturegen: the %d px pictures use more than 256 colours\n", set.size);
+            return 1;
+        }
+        ok = ok && write(out / "resources" / set.colourFile, *file) &&
+             write(out / "resources" / set.maskFile, bmpMask(colours));
+    }
+    ok = ok && write(out / "resources" / "ImgListEmoji.bmp", bmp24(strip(large))) &&
+         write(out / "resources" / "Grinlet.ico", icoFile(iconImages)) &&
+         write(out / "docs" / "contact-sheet.png", pngFile(contactSheet(small, large, icons)));
     if (!ok) std::fprintf(stderr, "picturegen: cannot write below %s\n", out.string().c_str());
     return ok ? 0 : 1;
 }

@@ -1,0 +1,62 @@
+// The DPI a window is drawn at, from the newest source the system has.
+#include "Dpi.h"
+
+#include "SystemFunction.h"
+
+namespace {
+
+using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
+using GetSystemMetricsForDpiFunction = int(WINAPI*)(int, UINT);
+using SystemParametersInfoForDpiFunction = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
+using EnableNonClientDpiScalingFunction = BOOL(WINAPI*)(HWND);
+
+template <class Function>
+Function User32Function(const char* name) {
+    return SystemFunction<Function>(L"user32.dll", name);
+}
+
+}  // namespace
+
+TDpi WindowDpi(HWND window) {
+    static const auto getDpiForWindow = User32Function<GetDpiForWindowFunction>("GetDpiForWindow");
+    if (getDpiForWindow && window)
+        if (const UINT dpi = getDpiForWindow(window)) return TDpi(static_cast<int>(dpi));
+    return ScreenDpi();
+}
+
+TDpi ScreenDpi() {
+    // Read once: a process keeps the DPI the desktop had when it started.
+    static const TDpi screenDpi = [] {
+        const HDC screen = GetDC(nullptr);
+        if (!screen) return TDpi();
+        const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+        ReleaseDC(nullptr, screen);
+        return TDpi(dpi);
+    }();
+    return screenDpi;
+}
+
+int SystemMetric(int index, TDpi dpi) {
+    static const auto getSystemMetricsForDpi = User32Function<GetSystemMetricsForDpiFunction>("GetSystemMetricsForDpi");
+    if (getSystemMetricsForDpi) return getSystemMetricsForDpi(index, static_cast<UINT>(dpi.Value()));
+    return GetSystemMetrics(index);
+}
+
+bool StatusFontAt(TDpi dpi, LOGFONTW& font) {
+    static const auto systemParametersInfoForDpi =
+        User32Function<SystemParametersInfoForDpiFunction>("SystemParametersInfoForDpi");
+    if (!systemParametersInfoForDpi) return false;
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    if (!systemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0,
+                                    static_cast<UINT>(dpi.Value())))
+        return false;
+    font = metrics.lfStatusFont;
+    return true;
+}
+
+void ScaleNonClientArea(HWND window) {
+    static const auto enableNonClientDpiScaling =
+        User32Function<EnableNonClientDpiScalingFunction>("EnableNonClientDpiScaling");
+    if (enableNonClientDpiScaling) enableNonClientDpiScaling(window);
+}

@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# The program at 150 % and 200 % scaling (144 and 192 DPI) on a desktop whose window manager's panel holds the
+# notification area, read from screenshots: a first start's size, the first picture drawn at its own size (not a
+# smaller one blown up), the captions in the scaled font and none cut, the tray icon drawn at its cell's size,
+# and a placement saved at 96 DPI restored as it was saved.
+# Wine reads its DPI when its server starts: each DPI runs in a small prefix of its own (wine-dpi-prefix.sh).
+source "$(dirname "$0")/lib.sh"
+
+INI="$RW_DIR/Grinlet.ini"
+TEST_PREFIX=$WINEPREFIX
+PANEL_PID=""
+trap 'stop_panel; rw_cleanup' EXIT
+
+# A panel whose notification area holds icons of the system's small size at that scaling, as a desktop set
+# up for it does (icewm's own default is 24 pixels high).
+start_panel() {  # ICON_SIZE
+  mkdir -p "$RW_DIR/icewm"
+  printf 'TrayIconMaxWidth=%s\nTrayIconMaxHeight=%s\n' "$1" "$1" >"$RW_DIR/icewm/preferences"
+  ICEWM_PRIVCFG="$RW_DIR/icewm" icewm >/dev/null 2>&1 &
+  PANEL_PID=$!
+  for _ in $(seq 40); do xwininfo -root -tree 2>/dev/null | grep -q '"SystemTray"' && return 0; sleep 0.25; done
+  fail "icewm's panel did not show its notification area"
+}
+
+stop_panel() {
+  [ -n "$PANEL_PID" ] || return 0
+  kill "$PANEL_PID" 2>/dev/null || true
+  wait "$PANEL_PID" 2>/dev/null || true
+  PANEL_PID=""
+}
+
+# Quits from the main menu, after a click on the status bar that makes the window active: the panel's window
+# manager takes Alt+F4 for itself.
+quit() {  # DESCRIPTION
+  local X Y WIDTH HEIGHT WINDOW SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$RW_WINDOW")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 6)) click 1
+  sleep "$RW_SETTLE"
+  rw_quit_from_menu
+  check_eq "$1 ends with exit code 0" 0 "$(rw_wait_exit)"
+}
+
+crop() {  # SHOT WIDTH HEIGHT LEFT TOP OUT
+  convert "$1" -crop "$2x$3+$4+$5" +repage "$6"
+}
+
+# Where the list shows its items on screen: LIST_LEFT LIST_TOP LIST_RIGHT LIST_BOTTOM.
+read_list_rect() {
+  [ -x "$RW_DIR/listrect.exe" ] || rw_build_helper listrect
+  read -r LIST_LEFT LIST_TOP LIST_RIGHT LIST_BOTTOM < <(rw_wine "$RW_DIR/listrect.exe" | tr -d '\r') \
+    || fail "the palette's list was not found"
+}
+
+# The height of the first caption's letters ("Smile"), in a screenshot, next to a picture of this size.
+caption_height() {  # SHOT PICTURE_SIZE
+  crop "$1" $((LIST_RIGHT - LIST_LEFT - $2 - 1)) "$2" $((LIST_LEFT + $2 + 1)) "$LIST_TOP" "$RW_DIR/caption.png"
+  convert "$RW_DIR/caption.png" -trim -format '%h' info:
+}
+
+# The first picture as drawn at this size, on the list's white: where the mask is set (white), the colour
+# picture is black and the background shows, so the lighter of the two is what the list draws.
+expected_picture() {  # SIZE OUT
+  local suffix=$1; [ "$1" -eq 16 ] && suffix=""
+  convert "$ROOT/resources/ImgList$suffix.bmp" -crop "$1x$1+0+0" +repage \
+    \( "$ROOT/resources/ImgListMask$suffix.bmp" -crop "$1x$1+0+0" +repage \) -compose lighten -composite "$2"
+}
+
+# Whether the screenshot shows exactly that picture near the list's top-left corner: "yes" or "no".
+first_picture_shown() {  # SHOT SIZE
+  local dx dy
+  expected_picture "$2" "$RW_DIR/expected.png"
+  for dy in 0 1 2 3 4; do
+    for dx in 0 1 2 3 4; do
+      crop "$1" "$2" "$2" $((LIST_LEFT + dx)) $((LIST_TOP + dy)) "$RW_DIR/picture.png"
+      [ "$(compare -metric AE "$RW_DIR/expected.png" "$RW_DIR/picture.png" null: 2>&1)" = 0 ] && { echo yes; return; }
+    done
+  done
+  echo no
+}
+
+# How far right, from the list's left edge, the captions' letters reach in a screenshot.
+captions_reach() {  # SHOT PICTURE_SIZE
+  crop "$1" $((LIST_RIGHT - LIST_LEFT - $2 - 1)) $((LIST_BOTTOM - LIST_TOP)) $((LIST_LEFT + $2 + 1)) "$LIST_TOP" \
+    "$RW_DIR/captions.png"
+  convert "$RW_DIR/captions.png" -trim -format '%[fx:page.x + w + '"$(($2 + 1))"']' info:
+}
+
+# The tray icon as the panel shows it, against the program's icon drawn at its cell's size.
+check_tray_icon() {  # SHOT ICON_SIZE
+  local cell width height left top scene
+  cell=$(xwininfo -root -tree | grep -A2 '"YXTrayEmbedder"' | grep -o '[0-9]*x[0-9]*+[0-9-]*+[0-9-]*  +[0-9-]*+[0-9-]*' \
+         | tail -n 1)
+  [ -n "$cell" ] || fail "no icon in the panel's notification area"
+  width=${cell%%x*}; height=${cell#*x}; height=${height%%+*}
+  left=${cell##*  +}; top=${left#*+}; left=${left%%+*}
+  check_eq "the panel's cell for the icon" "$2x$2" "${width}x$height"
+  crop "$1" "$width" "$height" "$left" "$top" "$SHOTS/dpi-tray-$2.png"
+  cp "$SHOTS/dpi-tray-$2.png" "$RW_DIR/tray.png"
+  scene=$(identify -format '%[scene] %w\n' "$ROOT/resources/Grinlet.ico" | awk -v size="$2" '$2 == size { print $1 }')
+  [ -n "$scene" ] || fail "the icon resource holds no $2 pixel image"
+  # The icon's image laid over what the cell shows: unchanged only where every opaque pixel is already the icon's.
+  convert "$RW_DIR/tray.png" "$ROOT/resources/Grinlet.ico[$scene]" -compose over -composite "$RW_DIR/tray-expected.png"
+  check_eq "the tray icon is the icon's own $2 pixel image, whole, filling its cell" 0 \
+    "$(compare -metric AE "$RW_DIR/tray-expected.png" "$RW_DIR/tray.png" null: 2>&1)"
+}
+
+# At 96 DPI: the captions' letters as the design has them; then the window moved and resized by hand, and saved.
+rw_start
+rw_focus
+xdotool mousemove 900 700   # no item under the pointer: nothing hot-tracked in the screenshots
+read_list_rect
+CAPTION_96=$(caption_height "$(rw_screenshot dpi96)" 16)
+rw_drag 60 10 260 170
+rw_drag 318 458 448 608
+check_eq "at 96 DPI the window was moved and resized" "200 160 250 450" "$(rw_geometry)"
+quit "at 96 DPI the program"
+SAVED=$(od -An -c "$INI")
+cp "$INI" "$RW_DIR/saved-at-96.ini"
+
+for dpi in ${RW_DPIS:-144 192}; do
+  echo "-- at $dpi DPI"
+  size=$((16 * dpi / 96))
+  WINEPREFIX=$(WINEPREFIX=$TEST_PREFIX "$ROOT/tests/wine-dpi-prefix.sh" "$dpi") || fail "no prefix at $dpi DPI"
+  export WINEPREFIX
+  start_panel "$size"
+
+  cp "$RW_DIR/saved-at-96.ini" "$INI"
+  rw_start
+  check_eq "at $dpi DPI the placement saved at 96 DPI is restored as saved" "200 160 250 450" "$(rw_geometry)"
+  quit "at $dpi DPI the program"
+  check_eq "and saved again unchanged" "$SAVED" "$(od -An -c "$INI")"
+
+  rm -f "$INI"
+  rw_start
+  xdotool mousemove 900 400
+  check_eq "at $dpi DPI a first start opens at the top left, scaled" \
+    "0 0 $((120 * dpi / 96)) $((300 * dpi / 96))" "$(rw_geometry)"
+  sleep 1
+  shot=$(rw_screenshot "dpi$dpi")
+  read_list_rect
+  check_eq "the first picture is drawn at $size pixels, exactly as drawn for that size" yes \
+    "$(first_picture_shown "$shot" "$size")"
+  height=$(caption_height "$shot" "$size")
+  expected=$(((CAPTION_96 * dpi + 48) / 96))
+  [ "$height" -ge $((expected - 1)) ] && [ "$height" -le $((expected + 1)) ] \
+    || fail "the first caption's letters are $height pixels high, not about $expected ($CAPTION_96 at 96 DPI, scaled)"
+  echo "ok: the captions are drawn in the scaled font ($height pixels high, $CAPTION_96 at 96 DPI)"
+  # No caption cut: the letters reach as far as they do once the window is wide enough for every caption.
+  reach=$(captions_reach "$shot" "$size")
+  eval "$(xdotool getwindowgeometry --shell "$RW_WINDOW")"
+  rw_drag $((X + WIDTH - 1)) $((Y + HEIGHT / 2)) $((X + WIDTH + 80)) $((Y + HEIGHT / 2))
+  read_list_rect
+  check_eq "no caption is cut: the captions reach as far as in a window 80 pixels wider" \
+    "$(captions_reach "$(rw_screenshot "dpi$dpi-wide")" "$size")" "$reach"
+  check_tray_icon "$shot" "$size"
+  quit "at $dpi DPI the program"
+  "${RW_WINESERVER[@]}" -w   # this prefix's server ends, and its notification area with it
+  stop_panel
+done
