@@ -83,7 +83,6 @@ void TApplication::ShowMainForm() {
         // A minimised start is a minimise. Into the tray, the window is first shown at its first
         // restore; without the tray, it is an ordinary minimised window.
         if (!MinimizesToTray || !MinimizesToTray()) ShowWindow(MainForm->Handle(), SW_SHOWMINNOACTIVE);
-        if (OnMinimize) OnMinimize(this);
         return;
     }
     MainForm->ShowWithCommand(ShowCommand == SW_MAXIMIZE ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL);
@@ -153,7 +152,6 @@ void TApplication::Minimize() {
     if (!MainForm) return;
     ShowWindow(MainForm->Handle(), SW_MINIMIZE);
     if (MinimizesToTray && MinimizesToTray()) ShowWindow(MainForm->Handle(), SW_HIDE);
-    if (OnMinimize) OnMinimize(this);
 }
 
 void TApplication::Restore() {
@@ -164,7 +162,6 @@ void TApplication::Restore() {
     else if (!IsWindowVisible(window))
         MainForm->ShowWithCommand(SW_RESTORE);  // never shown yet: started minimised into the tray
     SetForegroundWindow(window);
-    if (OnRestore) OnRestore(this);
 }
 
 bool TApplication::BringToFront() {

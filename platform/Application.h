@@ -50,8 +50,6 @@ public:
     // Another start of the program asked for this one: the main window is shown and brought to the
     // front. False while the program is ending or has no main window yet.
     bool BringToFront();
-    TNotifyEvent OnMinimize;
-    TNotifyEvent OnRestore;
     // Whether a minimised main window leaves neither window nor taskbar button: true while the
     // program's icon is in the notification area (the tray icon answers).
     std::function<bool()> MinimizesToTray;
