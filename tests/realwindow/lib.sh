@@ -31,6 +31,13 @@ rw_cleanup() {
 
 fail() {
   echo "FAIL: $*" >&2
+  # What the screen held, for a failure seen only in a CI log.
+  if [ -s "$RW_EXIT" ]; then echo "  the program had ended with exit code $(cat "$RW_EXIT")" >&2
+  elif [ -n "$RW_PID" ]; then echo "  the program was still running" >&2; fi
+  local w
+  for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+    echo "  window shown: '$(xdotool getwindowname "$w" 2>/dev/null)'" >&2
+  done
   rw_screenshot "failure-$(basename "$0" .sh)" >/dev/null 2>&1 || true
   exit 1
 }
