@@ -121,8 +121,12 @@ NOTIFYICONDATAW TTrayIcon::IconData(UINT flags) const {
 void TTrayIcon::Add() {
     NOTIFYICONDATAW data = IconData(NIF_MESSAGE | NIF_ICON | NIF_TIP);
     if (!NotifyFunction(NIM_ADD, &data)) {
-        // Started before the shell (from the Startup folder, say): "TaskbarCreated" will bring the icon.
-        if (!NotificationAreaExists()) return;
+        // Started before the shell (from the Startup folder, say): the shell's "TaskbarCreated" brings
+        // the icon. Not every shell announces itself (Wine's does not), so it is also looked for.
+        if (!NotificationAreaExists()) {
+            SetTimer(handle_, kShellWaitTimer, kShellWaitInterval, nullptr);
+            return;
+        }
         throw EOutOfResources(L"Cannot Create System Shell Notification Icon");
     }
     added_ = true;
@@ -135,6 +139,7 @@ void TTrayIcon::AddAgain() {
     // The announcement also comes while the icon is still there (a second one, or one that another
     // program sent): the shell then refuses the add, and the icon it keeps is ours all the same.
     added_ = NotifyFunction(NIM_ADD, &data) || NotifyFunction(NIM_MODIFY, &data);
+    if (added_) KillTimer(handle_, kShellWaitTimer);
 }
 
 void TTrayIcon::Remove() {
@@ -255,6 +260,13 @@ LRESULT TTrayIcon::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     switch (message) {
+    case WM_TIMER:
+        if (wParam != kShellWaitTimer) break;
+        if (!visible_ || added_)
+            KillTimer(handle_, kShellWaitTimer);
+        else if (NotificationAreaExists())
+            AddAgain();
+        return 0;
     case WM_QUERYENDSESSION:
         return TRUE;
     case WM_ENDSESSION:

@@ -82,6 +82,10 @@ private:
     void AddAgain();  // when the shell announces its notification area
     void Remove();
 
+    // While the shell has no notification area yet, whether it has come is looked at this often.
+    static constexpr UINT_PTR kShellWaitTimer = 1;
+    static constexpr UINT kShellWaitInterval = 1000;  // milliseconds
+
     HWND handle_ = nullptr;
     UniqueIcon icon_;
     std::wstring hint_;

@@ -610,6 +610,41 @@ TEST_F(TrayTest, StartedBeforeTheShellRunsWithItsWindowAndAddsTheIconWhenTheShel
     }
 }
 
+// A shell that makes its notification area without announcing it, as Wine's does: the icon comes all the same.
+TEST_F(TrayTest, StartedBeforeASilentShellAddsTheIconOnceTheNotificationAreaIsThere) {
+    bool areaExists = false;
+    TTrayIcon::NotificationAreaExists = [&areaExists] { return areaExists; };
+    refuseAdd_ = true;
+    Restart(SW_SHOWMINNOACTIVE);
+    ShowForm();
+    const HWND window = Form().Handle();
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(IsWindowVisible(window)) << "its taskbar button stays while there is no icon";
+
+    const auto pumpFor = [this](DWORD milliseconds) {
+        for (const DWORD start = GetTickCount(); GetTickCount() - start < milliseconds;) {
+            Pump();
+            Sleep(50);
+        }
+    };
+    pumpFor(1500);
+    EXPECT_EQ(AddCount(), 1) << "no second add while the notification area is missing";
+
+    areaExists = true;
+    refuseAdd_ = false;
+    for (int i = 0; i < 60 && IconsInForce() == 0; ++i) pumpFor(50);
+    EXPECT_TRUE(IconInTray()) << "the icon did not come without the shell's announcement";
+    EXPECT_EQ(IconsInForce(), 1);
+    EXPECT_TRUE(boxes_.empty());
+    const int adds = AddCount();
+    pumpFor(1500);
+    EXPECT_EQ(AddCount(), adds) << "the shell is still asked after the icon is there";
+    Minimise();
+    EXPECT_FALSE(IsWindowVisible(window)) << "with the icon there, a minimise leaves only the icon";
+    app_.reset();
+    EXPECT_EQ(IconsInForce(), 0);
+}
+
 TEST_F(TrayTest, EndingSessionRemovesTheIconOnlyWhenTheSessionReallyEnds) {
     CreateForm();
     const HWND tray = Form().TrayIcon->Handle();
