@@ -219,10 +219,8 @@ void TGrinletForm::pomLoadIniClick(TObject*) {
     defaults.width = GrinletForm->Dpi().Scale(defaults.width);
     defaults.height = GrinletForm->Dpi().Scale(defaults.height);
     const settings::Placement placement = settings::ReadPlacement(settings::SplitLines(bytes), defaults);
-    GrinletForm->SetLeft(placement.left);
-    GrinletForm->SetTop(placement.top);
-    GrinletForm->SetWidth(placement.width);
-    GrinletForm->SetHeight(placement.height);
+    // Left, top, width and height in one move: the window is not shown yet, so no step in between is ever seen.
+    GrinletForm->SetBounds(placement.left, placement.top, placement.width, placement.height);
     // A monitor removed since, or a file from another machine, must not leave the window where no screen shows it.
     const RECT bounds = GrinletForm->BoundsRect();
     const RECT reachable = ReachableRect(bounds);
