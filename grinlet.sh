@@ -138,6 +138,7 @@ run_tests() {
   start_xvfb
   trap 'wineserver -k 2>/dev/null || true; kill $XVFB_PID 2>/dev/null || true' EXIT
   prepare_wine_prefix test
+  rm -f build/realwindow/failures.log build/*/Testing/Temporary/LastTestsFailed.log
   local failed=0
   echo "== host tests"
   (cd build/host && ctest --output-on-failure) || failed=1
@@ -155,7 +156,19 @@ run_tests() {
   fi
   echo "== release zip"
   make_release && bash tests/release.sh || failed=1
+  [ $failed -eq 0 ] || print_failures
   return $failed
+}
+
+# What failed, once more at the end of a long log.
+print_failures() {
+  echo "== what failed"
+  local list
+  for list in build/*/Testing/Temporary/LastTestsFailed.log; do
+    [ -s "$list" ] && sed "s|^|${list%%/Testing/*}: test |" "$list"
+  done
+  [ -s build/realwindow/failures.log ] && cat build/realwindow/failures.log
+  return 0
 }
 
 # The layers that need the i386 chroot, run inside its session.
@@ -164,7 +177,9 @@ run_tests_in_session() {
   WINE_IN=(tests/wine32/env.sh exec)
   WINEPREFIX="$GRINLET_WINE32_PREFIX" prepare_wine_prefix test
   echo "== Windows-side tests, 32-bit (wine in the i386 chroot)"
-  (cd build/win32 && ctest --output-on-failure) || failed=1
+  # Emulated, a test of about ten seconds has once run into its time limit with nothing done: a test that
+  # times out is run once more, and CTest reports both runs. A test that fails is never run again.
+  (cd build/win32 && ctest --output-on-failure --repeat after-timeout:2) || failed=1
   echo "== real-window tests, 64-bit and 32-bit (wine on Xvfb)"
   RW_BUILDS="win64 win32" bash tests/realwindow/run-all.sh || failed=1
   return $failed

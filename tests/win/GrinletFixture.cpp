@@ -1,7 +1,12 @@
 // A fresh application and palette window for each test, with the blocking calls recorded.
 #include "GrinletFixture.h"
 
+#include <cstdio>
 #include <cstring>
+
+// A test that hangs is ended by CTest, which then shows what it printed: unbuffered, that reaches the
+// test that hung.
+static const int kUnbufferedOutput = std::setvbuf(stdout, nullptr, _IONBF, 0);
 
 std::vector<MenuLine> ReadMenu(HMENU menu) {
     std::vector<MenuLine> lines;
