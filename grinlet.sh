@@ -144,6 +144,7 @@ run_tests() {
   (cd build/host && ctest --output-on-failure) || failed=1
   echo "== Windows-side tests, 64-bit (wine)"
   (cd build/win64 && ctest --output-on-failure) || failed=1
+  end_wine_servers "$TEST_PREFIX"
   if [ "$1" = all ]; then
     # The 32-bit layers need the i386 chroot: the session builds it when missing, mounts it, and
     # unmounts and unregisters it again when they end. Its real-window run covers both builds.
@@ -171,6 +172,16 @@ print_failures() {
   return 0
 }
 
+# Ends the wine servers of a test prefix and of its DPI copies, with every program they still run: a test
+# that CTest stopped leaves its programs behind, and they must not reach into the next layer's windows.
+end_wine_servers() {  # BASE_PREFIX
+  local prefix
+  for prefix in "$1" "$1"-dpi*; do
+    [ -f "$prefix/system.reg" ] || continue
+    WINEPREFIX=$prefix "${WINE_IN[@]}" wineserver -k >/dev/null 2>&1 || true
+  done
+}
+
 # The layers that need the i386 chroot, run inside its session.
 run_tests_in_session() {
   local failed=0
@@ -180,6 +191,7 @@ run_tests_in_session() {
   # Emulated, a test of about ten seconds has once run into its time limit with nothing done: a test that
   # times out is run once more, and CTest reports both runs. A test that fails is never run again.
   (cd build/win32 && ctest --output-on-failure --repeat after-timeout:2) || failed=1
+  end_wine_servers "$GRINLET_WINE32_PREFIX"
   echo "== real-window tests, 64-bit and 32-bit (wine on Xvfb)"
   RW_BUILDS="win64 win32" bash tests/realwindow/run-all.sh || failed=1
   return $failed
