@@ -143,6 +143,7 @@ void TTrayIcon::AddAgain() {
 }
 
 void TTrayIcon::Remove() {
+    KillTimer(handle_, kShellWaitTimer);  // a hidden icon no longer waits for the shell either
     if (!std::exchange(added_, false)) return;
     NOTIFYICONDATAW data = IconData(0);
     NotifyFunction(NIM_DELETE, &data);
@@ -262,10 +263,7 @@ LRESULT TTrayIcon::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_TIMER:
         if (wParam != kShellWaitTimer) break;
-        if (!visible_ || added_)
-            KillTimer(handle_, kShellWaitTimer);
-        else if (NotificationAreaExists())
-            AddAgain();
+        if (NotificationAreaExists()) AddAgain();
         return 0;
     case WM_QUERYENDSESSION:
         return TRUE;
