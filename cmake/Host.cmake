@@ -7,4 +7,12 @@ endif()
 
 add_subdirectory(catalogue)
 add_subdirectory(settings)
+add_subdirectory(png)
 add_subdirectory(tools)
+
+# The one rule for the small pictures' size at a DPI, in the header the resource script shares.
+if(GRINLET_TESTS)
+  add_executable(picture_size_test ${CMAKE_SOURCE_DIR}/tests/host/picture_size_test.cpp)
+  target_link_libraries(picture_size_test PRIVATE GTest::gtest_main)
+  add_test(NAME host.picture_size COMMAND picture_size_test)
+endif()

@@ -1,0 +1,241 @@
+// Our inflate against zlib's deflate: every block type, lengths around the format's limits, and streams that are
+// cut short or broken, which must be refused with a FormatError and never read past their end.
+#include "Inflate.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct Deflated {
+    int level, windowBits, strategy;
+    const char* name;
+    int firstBlockType;  // what the first block must be, for the data of the test below; -1: any
+};
+
+Bytes Compress(const Bytes& data, const Deflated& how) {
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, how.level, Z_DEFLATED, how.windowBits, 9, how.strategy), Z_OK);
+    Bytes out(deflateBound(&stream, data.size()) + 16);
+    stream.next_in = const_cast<Bytef*>(data.data());
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = out.data();
+    stream.avail_out = static_cast<uInt>(out.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+// Text-like data with repeats near and far, so that matches of every length and distance occur.
+Bytes Mixed(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    Bytes data;
+    const std::string words[] = {"smile ", ":-) ", "grin ", "wink ;-) ", "\r\n", "vampire :-[ "};
+    while (data.size() < size) {
+        if (data.size() > 300 && random() % 4 == 0) {
+            const std::size_t distance = 1 + random() % std::min<std::size_t>(data.size(), 32768);
+            const std::size_t length = 3 + random() % 300;
+            for (std::size_t i = 0; i < length && data.size() < size; ++i) data.push_back(data[data.size() - distance]);
+        } else if (random() % 3 == 0) {
+            data.push_back(static_cast<std::uint8_t>(random()));
+        } else {
+            for (const char c : words[random() % std::size(words)]) data.push_back(static_cast<std::uint8_t>(c));
+        }
+    }
+    data.resize(size);
+    return data;
+}
+
+Bytes Random(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    Bytes data(size);
+    for (auto& byte : data) byte = static_cast<std::uint8_t>(random());
+    return data;
+}
+
+constexpr Deflated kWays[] = {
+    {0, 15, Z_DEFAULT_STRATEGY, "stored", 0},
+    {6, 15, Z_FIXED, "fixed Huffman", 1},
+    {6, 15, Z_DEFAULT_STRATEGY, "dynamic Huffman", 2},
+    {9, 15, Z_DEFAULT_STRATEGY, "best compression", 2},
+    {1, 15, Z_DEFAULT_STRATEGY, "fastest", -1},
+    {9, 15, Z_HUFFMAN_ONLY, "Huffman only", -1},
+    {9, 15, Z_RLE, "run lengths", -1},
+    {9, 9, Z_DEFAULT_STRATEGY, "a 512-byte window", -1},
+};
+
+// Around the stored block's 65535 bytes, the longest match (258), the largest distance (32768) and a single byte.
+constexpr std::size_t kSizes[] = {0, 1, 2, 3, 257, 258, 259, 4096, 32767, 32768, 32769, 65535, 65536, 65537, 200000};
+
+TEST(Inflate, GivesBackWhatZlibCompressedEveryWayAtEveryAwkwardLength) {
+    for (const Deflated& way : kWays) {
+        for (const std::size_t size : kSizes) {
+            for (const bool random : {false, true}) {
+                SCOPED_TRACE(testing::Message() << way.name << ", " << size << (random ? " random" : " mixed") << " bytes");
+                const Bytes data = random ? Random(size, static_cast<unsigned>(size)) : Mixed(size, static_cast<unsigned>(size));
+                const Bytes stream = Compress(data, way);
+                if (way.firstBlockType >= 0 && size >= 32768 && !random) {
+                    EXPECT_EQ((stream.at(2) >> 1) & 3, way.firstBlockType) << "the data does not give the block type meant";
+                }
+                EXPECT_EQ(png::Inflate(stream, size), data);
+            }
+        }
+    }
+}
+
+TEST(Inflate, AgreesWithZlibOnTheChecksum) {
+    for (const std::size_t size : kSizes) {
+        const Bytes data = Random(size, 7);
+        EXPECT_EQ(png::Adler32(data), adler32(adler32(0, nullptr, 0), data.data(), static_cast<uInt>(data.size())))
+            << size << " bytes";
+    }
+}
+
+TEST(Inflate, RefusesMoreDataThanTheCallerExpects) {
+    const Bytes data = Mixed(5000, 1);
+    for (const Deflated& way : {kWays[0], kWays[1], kWays[2]}) {
+        const Bytes stream = Compress(data, way);
+        EXPECT_EQ(png::Inflate(stream, data.size()).size(), data.size()) << way.name;
+        EXPECT_THROW(png::Inflate(stream, data.size() - 1), png::FormatError) << way.name;
+    }
+}
+
+TEST(Inflate, RefusesAStreamCutShortAtEveryLength) {
+    for (const Deflated& way : {kWays[0], kWays[1], kWays[2]}) {
+        const Bytes stream = Compress(Mixed(3000, 2), way);
+        for (std::size_t length = 0; length < stream.size(); ++length) {
+            // A copy of exactly that length, so that the sanitizer sees any read past its end.
+            const Bytes cut(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(length));
+            EXPECT_THROW(png::Inflate(cut, 1 << 20), png::FormatError) << way.name << " cut to " << length;
+        }
+    }
+}
+
+TEST(Inflate, RefusesEveryFlippedBitItCannotTrustAndNeverCrashes) {
+    const Bytes data = Mixed(2000, 3);
+    for (const Deflated& way : {kWays[0], kWays[1], kWays[2]}) {
+        const Bytes stream = Compress(data, way);
+        for (std::size_t bit = 0; bit < stream.size() * 8; ++bit) {
+            Bytes broken = stream;
+            broken[bit / 8] ^= static_cast<std::uint8_t>(1u << (bit % 8));
+            try {
+                // What comes out may differ only where the checksum cannot tell (a flip in the unused bits of the end).
+                EXPECT_EQ(png::Inflate(broken, 1 << 20), data) << way.name << ", bit " << bit;
+            } catch (const png::FormatError&) {
+            }
+        }
+    }
+}
+
+// Streams made bit by bit, for the faults zlib never writes.
+class BitWriter {
+public:
+    BitWriter& Bits(unsigned value, int count) {
+        for (int i = 0; i < count; ++i) Bit((value >> i) & 1);
+        return *this;
+    }
+    // A Huffman code goes out from its most significant bit.
+    BitWriter& Code(unsigned code, int length) {
+        for (int i = length - 1; i >= 0; --i) Bit((code >> i) & 1);
+        return *this;
+    }
+    // The zlib header in front, the bits, and four more bytes where a checksum would be.
+    Bytes Stream() const {
+        Bytes stream{0x78, 0x9C};
+        stream.insert(stream.end(), bytes_.begin(), bytes_.end());
+        stream.insert(stream.end(), 4, 0);
+        return stream;
+    }
+
+private:
+    void Bit(unsigned bit) {
+        if (used_ % 8 == 0) bytes_.push_back(0);
+        bytes_.back() |= static_cast<std::uint8_t>(bit << (used_ % 8));
+        ++used_;
+    }
+    Bytes bytes_;
+    int used_ = 0;
+};
+
+// The fixed code's literal/length symbols.
+BitWriter& FixedSymbol(BitWriter& bits, unsigned symbol) {
+    if (symbol < 144) return bits.Code(0x30 + symbol, 8);
+    if (symbol < 256) return bits.Code(0x190 + symbol - 144, 9);
+    if (symbol < 280) return bits.Code(symbol - 256, 7);
+    return bits.Code(0xC0 + symbol - 280, 8);
+}
+
+Bytes WithHeader(std::uint8_t first, std::uint8_t second) {
+    Bytes stream = Compress(Mixed(100, 4), kWays[2]);
+    stream[0] = first;
+    stream[1] = second;
+    return stream;
+}
+
+TEST(Inflate, RefusesWhatTheFormatForbidsWithItsReason) {
+    BitWriter backPastStart, unusedLength, unusedDistance, reservedBlock, storedCheck, tooManyCodes,
+        repeatFirst, noEnd, overfull, repeatPastEnd, undefinedCode;
+    FixedSymbol(backPastStart.Bits(1, 1).Bits(1, 2), 257).Code(0, 5);  // a match of 3 at distance 1, with nothing before
+    FixedSymbol(FixedSymbol(unusedLength.Bits(1, 1).Bits(1, 2), 'a'), 286);
+    FixedSymbol(FixedSymbol(unusedDistance.Bits(1, 1).Bits(1, 2), 'a'), 257).Code(30, 5);
+    reservedBlock.Bits(1, 1).Bits(3, 2);
+    storedCheck.Bits(1, 1).Bits(0, 2).Bits(0, 5).Bits(5, 16).Bits(0xFFFA + 1, 16);
+    tooManyCodes.Bits(1, 1).Bits(2, 2).Bits(30, 5).Bits(0, 5).Bits(0, 4);
+    // The code-length code has lengths for 16, 17, 18 and 0 only (the first four it lists).
+    repeatFirst.Bits(1, 1).Bits(2, 2).Bits(0, 5).Bits(0, 5).Bits(0, 4).Bits(1, 3).Bits(0, 3).Bits(0, 3).Bits(1, 3)
+        .Code(1, 1);  // symbol 16 (0 is code 0, 16 code 1): repeat the length before, of which there is none
+    noEnd.Bits(1, 1).Bits(2, 2).Bits(0, 5).Bits(0, 5).Bits(0, 4).Bits(0, 3).Bits(0, 3).Bits(1, 3).Bits(1, 3)
+        .Code(1, 1).Bits(127, 7).Code(1, 1).Bits(109, 7);  // 258 zeros by symbol 18: no code for the end of block
+    overfull.Bits(1, 1).Bits(2, 2).Bits(0, 5).Bits(0, 5).Bits(0, 4).Bits(1, 3).Bits(1, 3).Bits(1, 3).Bits(1, 3);
+    repeatPastEnd.Bits(1, 1).Bits(2, 2).Bits(0, 5).Bits(0, 5).Bits(0, 4).Bits(0, 3).Bits(0, 3).Bits(1, 3).Bits(1, 3)
+        .Code(1, 1).Bits(127, 7).Code(1, 1).Bits(127, 7);  // 276 zeros for 258 lengths
+    // A code-length code without a single code.
+    undefinedCode.Bits(1, 1).Bits(2, 2).Bits(0, 5).Bits(0, 5).Bits(0, 4).Bits(0, 3).Bits(0, 3).Bits(0, 3).Bits(0, 3);
+
+    const struct {
+        const char* fault;
+        Bytes stream;
+    } cases[] = {
+        {"not deflate", WithHeader(0x79, 0x18)},
+        {"a window over 32 KiB", WithHeader(0x88, 0x1C)},
+        {"the header's check", WithHeader(0x78, 0x9D)},
+        {"a preset dictionary", WithHeader(0x78, 0xBB)},
+        {"no room for a checksum", Bytes{0x78, 0x9C, 0x03}},
+        {"a distance back past the start", backPastStart.Stream()},
+        {"the length symbol 286", unusedLength.Stream()},
+        {"the distance symbol 30", unusedDistance.Stream()},
+        {"block type 3", reservedBlock.Stream()},
+        {"a stored length that fails its check", storedCheck.Stream()},
+        {"287 literal/length codes", tooManyCodes.Stream()},
+        {"a repeat before the first length", repeatFirst.Stream()},
+        {"no end-of-block code", noEnd.Stream()},
+        {"an over-full code", overfull.Stream()},
+        {"a repeat past the last length", repeatPastEnd.Stream()},
+        {"no code at all", undefinedCode.Stream()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        try {
+            png::Inflate(c.stream, 1 << 20);
+            ADD_FAILURE() << "accepted";
+        } catch (const png::FormatError& error) {
+            EXPECT_STRNE(error.what(), "");
+        }
+    }
+}
+
+TEST(Inflate, RefusesAStreamWhoseChecksumDisagrees) {
+    Bytes stream = Compress(Mixed(1000, 5), kWays[2]);
+    stream.back() ^= 1;
+    EXPECT_THROW(png::Inflate(stream, 1 << 20), png::FormatError);
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// Our PNG reader against libpng's writer: strips of every size the program ships, every row filter, every
+// compression level; and images it must refuse, each with its reason, without reading past their end.
+#include "PalettePng.h"
+#include "libpng_strip.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <random>
+#include <set>
+#include <string>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A strip of `count` pictures of `size` pixels: a face on each (index 0 around it), shaded in bands of colours.
+png::PaletteImage Strip(int size, int count, int colours, unsigned seed) {
+    std::mt19937 random(seed);
+    png::PaletteImage image;
+    image.width = size * count;
+    image.height = size;
+    for (int i = 0; i < colours; ++i)
+        image.palette.push_back({static_cast<std::uint8_t>(random()), static_cast<std::uint8_t>(random()),
+                                 static_cast<std::uint8_t>(random())});
+    image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const int cx = x % size * 2 - size + 1, cy = y * 2 - size + 1;
+            const bool inside = cx * cx + cy * cy < size * size;
+            const int band = (x / size + y * 7 / size + (random() % 16 == 0)) % (colours - 1);
+            image.pixels[static_cast<std::size_t>(y) * image.width + x] = inside ? static_cast<std::uint8_t>(1 + band) : 0;
+        }
+    return image;
+}
+
+// The filter type of each row, read from the decompressed data.
+std::vector<int> RowFilters(const Bytes& pngBytes, int width, int height) {
+    Bytes compressed;
+    for (std::size_t at = 8; at + 12 <= pngBytes.size();) {
+        const std::uint32_t length = std::uint32_t(pngBytes[at]) << 24 | pngBytes[at + 1] << 16 | pngBytes[at + 2] << 8 | pngBytes[at + 3];
+        if (std::string(pngBytes.begin() + at + 4, pngBytes.begin() + at + 8) == "IDAT")
+            compressed.insert(compressed.end(), pngBytes.begin() + at + 8, pngBytes.begin() + at + 8 + length);
+        at += 12 + length;
+    }
+    Bytes rows(static_cast<std::size_t>(width + 1) * height);
+    uLongf size = rows.size();
+    EXPECT_EQ(uncompress(rows.data(), &size, compressed.data(), compressed.size()), Z_OK);
+    std::vector<int> filters;
+    for (int y = 0; y < height; ++y) filters.push_back(rows[static_cast<std::size_t>(y) * (width + 1)]);
+    return filters;
+}
+
+void ExpectSameImage(const png::PaletteImage& read, const png::PaletteImage& written) {
+    EXPECT_EQ(read.width, written.width);
+    EXPECT_EQ(read.height, written.height);
+    EXPECT_TRUE(read.palette == written.palette) << "the palette differs";
+    EXPECT_TRUE(read.pixels == written.pixels) << "the pixels differ";
+}
+
+TEST(PalettePng, ReadsWhatLibpngWritesAtEveryStripSizeAndLevel) {
+    for (const int size : {1, 16, 20, 24, 28, 32, 36, 40, 48, 56, 64, 72, 80})
+        for (const int level : {0, 1, 6, 9}) {
+            SCOPED_TRACE(testing::Message() << size << " px, level " << level);
+            const png::PaletteImage strip = Strip(size, 23, 70, static_cast<unsigned>(size));
+            ExpectSameImage(png::ReadPalettePng(libpng::Write(strip, {PNG_ALL_FILTERS, level, true})), strip);
+        }
+}
+
+TEST(PalettePng, UndoesEachRowFilter) {
+    const struct {
+        int filters, type;
+        const char* name;
+    } cases[] = {{PNG_FILTER_NONE, 0, "none"},   {PNG_FILTER_SUB, 1, "sub"},    {PNG_FILTER_UP, 2, "up"},
+                 {PNG_FILTER_AVG, 3, "average"}, {PNG_FILTER_PAETH, 4, "Paeth"}, {PNG_ALL_FILTERS, -1, "mixed"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Colours at both ends of the byte, so that the filters' sums wrap around.
+        png::PaletteImage strip = Strip(48, 23, 256, 99);
+        const Bytes bytes = libpng::Write(strip, {c.filters, 9, true});
+        const std::vector<int> filters = RowFilters(bytes, strip.width, strip.height);
+        if (c.type >= 0) {
+            // libpng may leave the first row unfiltered where its filter needs a row above.
+            for (std::size_t y = 1; y < filters.size(); ++y) ASSERT_EQ(filters[y], c.type) << "row " << y;
+        } else {
+            EXPECT_GT(std::set<int>(filters.begin(), filters.end()).size(), 1u) << "libpng chose one filter only";
+        }
+        ExpectSameImage(png::ReadPalettePng(bytes), strip);
+    }
+}
+
+// PNG images made chunk by chunk, for what libpng would never write.
+struct Chunk {
+    std::string type;
+    Bytes data;
+};
+
+Bytes Assemble(const std::vector<Chunk>& chunks, bool validCrc = true) {
+    Bytes out{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    for (const Chunk& chunk : chunks) {
+        const auto length = static_cast<std::uint32_t>(chunk.data.size());
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(length >> shift));
+        Bytes typeAndData(chunk.type.begin(), chunk.type.end());
+        typeAndData.insert(typeAndData.end(), chunk.data.begin(), chunk.data.end());
+        out.insert(out.end(), typeAndData.begin(), typeAndData.end());
+        std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, typeAndData.data(), static_cast<uInt>(typeAndData.size())));
+        if (!validCrc) crc ^= 1;
+        for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(crc >> shift));
+    }
+    return out;
+}
+
+Chunk Header(std::uint32_t width, std::uint32_t height, std::uint8_t depth = 8, std::uint8_t colourType = 3,
+             std::uint8_t interlace = 0) {
+    Bytes data;
+    for (const std::uint32_t value : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8) data.push_back(static_cast<std::uint8_t>(value >> shift));
+    data.insert(data.end(), {depth, colourType, 0, 0, interlace});
+    return {"IHDR", data};
+}
+
+Chunk Pixels(const Bytes& filteredRows) {
+    Bytes compressed(compressBound(filteredRows.size()));
+    uLongf size = compressed.size();
+    compress2(compressed.data(), &size, filteredRows.data(), filteredRows.size(), 9);
+    compressed.resize(size);
+    return {"IDAT", compressed};
+}
+
+// A 3 x 2 image: filter byte, then three indices, per row; the second row by the "sub" filter, its sum wrapping round.
+const Bytes kRows{0, 0, 1, 2, 1, 2, 254, 1};
+const Chunk kPalette{"PLTE", {0, 0, 0, 255, 255, 0, 10, 20, 30}};
+const Chunk kTransparency{"tRNS", {0}};
+const Chunk kEnd{"IEND", {}};
+
+TEST(PalettePng, ReadsAMinimalImageAndSkipsAncillaryChunks) {
+    const Chunk text{"tEXt", {'a', 0, 'b'}};
+    const png::PaletteImage image = png::ReadPalettePng(
+        Assemble({Header(3, 2), text, kPalette, kTransparency, Pixels(kRows), text, kEnd}));
+    EXPECT_EQ(image.width, 3);
+    EXPECT_EQ(image.height, 2);
+    EXPECT_EQ(image.pixels, (Bytes{0, 1, 2, 2, 0, 1}));
+    ASSERT_EQ(image.palette.size(), 3u);
+    EXPECT_TRUE(image.palette[2] == (png::Rgb{10, 20, 30}));
+}
+
+TEST(PalettePng, RefusesEveryImageOutsideItsKindWithTheReason) {
+    const Chunk header = Header(3, 2);
+    const Chunk pixels = Pixels(kRows);
+    Bytes withTrailingData = Assemble({header, kPalette, kTransparency, pixels, kEnd});
+    const struct {
+        const char* fault;
+        Bytes bytes;
+        const char* reason;  // a part of the message
+    } cases[] = {
+        {"no signature", Bytes{'P', 'N', 'G'}, "signature"},
+        {"a broken CRC", Assemble({header, kPalette, kTransparency, pixels, kEnd}, false), "CRC"},
+        {"true colour", Assemble({Header(3, 2, 8, 2), kPalette, kTransparency, pixels, kEnd}), "colour type 2"},
+        {"bit depth 4", Assemble({Header(3, 2, 4, 3), kPalette, kTransparency, pixels, kEnd}), "bit depth 4"},
+        {"interlaced", Assemble({Header(3, 2, 8, 3, 1), kPalette, kTransparency, pixels, kEnd}), "interlaced"},
+        {"no pixels", Assemble({Header(0, 2), kPalette, kTransparency, pixels, kEnd}), "no pixels"},
+        {"too large", Assemble({Header(1u << 20, 1u << 20), kPalette, kTransparency, pixels, kEnd}), "too large"},
+        {"IHDR not first", Assemble({kPalette, header, kTransparency, pixels, kEnd}), "IHDR"},
+        {"no palette", Assemble({header, kTransparency, pixels, kEnd}), "before"},
+        {"a palette of 2.5 colours", Assemble({header, {"PLTE", {1, 2, 3, 4, 5, 6, 7}}, kTransparency, pixels, kEnd}),
+         "palette"},
+        {"no transparency", Assemble({header, kPalette, pixels, kEnd}), "transparent"},
+        {"index 0 opaque", Assemble({header, kPalette, {"tRNS", {255}}, pixels, kEnd}), "index 0"},
+        {"index 1 half transparent", Assemble({header, kPalette, {"tRNS", {0, 128}}, pixels, kEnd}), "index 1"},
+        {"transparency for 4 of 3 colours", Assemble({header, kPalette, {"tRNS", {0, 255, 255, 255}}, pixels, kEnd}),
+         "transparency"},
+        {"a palette after the pixels", Assemble({header, kPalette, kTransparency, pixels, kPalette, kEnd}), "after the pixels"},
+        {"a second transparency", Assemble({header, kPalette, kTransparency, kTransparency, pixels, kEnd}), "two"},
+        {"IDAT chunks apart", Assemble({header, kPalette, kTransparency, pixels, {"tEXt", {'a', 0}}, pixels, kEnd}),
+         "consecutive"},
+        {"an unknown critical chunk", Assemble({header, kPalette, kTransparency, {"ZZZZ", {}}, pixels, kEnd}), "ZZZZ"},
+        {"no IEND", Assemble({header, kPalette, kTransparency, pixels}), "IEND"},
+        {"no IDAT", Assemble({header, kPalette, kTransparency, kEnd}), "no pixel data"},
+        {"rows short of the height", Assemble({header, kPalette, kTransparency, Pixels({0, 0, 1, 2}), kEnd}), "ends early"},
+        {"rows beyond the height", Assemble({header, kPalette, kTransparency, Pixels({0, 0, 1, 2, 0, 0, 1, 2, 0}), kEnd}),
+         "more than"},
+        {"filter type 5", Assemble({header, kPalette, kTransparency, Pixels({0, 0, 1, 2, 5, 2, 0, 1}), kEnd}), "filter type 5"},
+        {"an index past the palette", Assemble({header, kPalette, kTransparency, Pixels({0, 0, 1, 3, 0, 0, 0, 0}), kEnd}),
+         "past the end of the palette"},
+        {"a chunk longer than the file", Bytes(withTrailingData.begin(), withTrailingData.begin() + 8 + 8 + 13), "past the end"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        try {
+            png::ReadPalettePng(c.bytes);
+            ADD_FAILURE() << "accepted";
+        } catch (const png::FormatError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST(PalettePng, RefusesAStripCutShortAtEveryLength) {
+    const Bytes bytes = libpng::Write(Strip(20, 23, 40, 5));
+    for (std::size_t length = 0; length < bytes.size(); ++length) {
+        // A copy of exactly that length, so that the sanitizer sees any read past its end.
+        const Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
+        EXPECT_THROW(png::ReadPalettePng(cut), png::FormatError) << "cut to " << length;
+    }
+}
+
+TEST(PalettePng, AgreesWithZlibOnTheChunkChecksum) {
+    for (const std::string& text : {std::string(), std::string("IEND"), std::string("IHDR0123456789ab"), std::string(1000, '\xA5')}) {
+        const Bytes bytes(text.begin(), text.end());
+        EXPECT_EQ(png::Crc32(bytes), crc32(0, bytes.data(), static_cast<uInt>(bytes.size()))) << text.size() << " bytes";
+    }
+}
+
+}  // namespace
