@@ -17,11 +17,10 @@ namespace {
 
 constexpr int kStatusBarHeight = 19;  // at 96 DPI, as all the design sizes
 
-// Every size the small pictures are drawn at.
-std::vector<TPictureStrip> SmallPictureStrips() {
-    std::vector<TPictureStrip> strips;
-    for (const SmallPictureResources& set : kSmallPictures) strips.push_back({set.size, set.colour, set.mask});
-    return strips;
+// The small pictures' strip drawn for a DPI.
+TPictureStrip SmallPictureStrip(TDpi dpi) {
+    const SmallPictureResources& set = SmallPicturesFor(dpi.Value());
+    return {set.size, set.colour, set.mask, set.png};
 }
 
 std::wstring WideFromAscii(std::string_view text) { return std::wstring(text.begin(), text.end()); }
@@ -73,11 +72,11 @@ void TGrinletForm::LoadDesignData() {
 }
 
 void TGrinletForm::CreatePictureSets() {
-    ImgList = std::make_unique<TImageList>(16, true, SmallPictureStrips(), Dpi());
+    ImgList = std::make_unique<TImageList>(true, SmallPictureStrip, Dpi());
     ImgList->Name = L"ImgList";
     // Never shown (the palette always shows small pictures), so drawn at one size only.
-    ImgListEmoji =
-        std::make_unique<TImageList>(32, false, std::vector<TPictureStrip>{{32, IMGLISTEMOJI_COLOUR_NAME, nullptr}});
+    ImgListEmoji = std::make_unique<TImageList>(
+        false, [](TDpi) { return TPictureStrip{32, IMGLISTEMOJI_COLOUR_NAME, nullptr}; });
     ImgListEmoji->Name = L"ImgListEmoji";
 }
 

@@ -5,6 +5,7 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 add_subdirectory(catalogue)
 add_subdirectory(settings)
+add_subdirectory(png)
 add_subdirectory(platform)
 
 add_library(grinlet_form STATIC GrinletUnit.cpp GrinletUnit.h)
@@ -14,7 +15,7 @@ target_link_libraries(grinlet_form PUBLIC platform catalogue settings)
 set(GRINLET_RESOURCES ${CMAKE_SOURCE_DIR}/resources/Grinlet.rc)
 # The resource compiler reports no dependencies on the files the script names (pictures, icon, manifest):
 # without these, new pictures would leave an old program behind.
-file(GLOB GRINLET_RESOURCE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.bmp
+file(GLOB GRINLET_RESOURCE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.bmp ${CMAKE_SOURCE_DIR}/resources/*.png
      ${CMAKE_SOURCE_DIR}/resources/*.ico ${CMAKE_SOURCE_DIR}/resources/*.manifest ${CMAKE_SOURCE_DIR}/resources/*.h)
 set_source_files_properties(${GRINLET_RESOURCES} PROPERTIES OBJECT_DEPENDS "${GRINLET_RESOURCE_FILES}")
 add_executable(Grinlet WIN32 Grinlet.cpp ${GRINLET_RESOURCES})

@@ -1,9 +1,8 @@
-// A list of equally sized pictures, loaded from the program's bitmap resources at the size for a DPI.
+// A list of equally sized pictures, loaded from the program's resources at the size for a DPI.
 #include "ImageList.h"
 
 #include "Application.h"
-
-#include <cstdlib>
+#include "StripBitmaps.h"
 
 namespace {
 
@@ -16,17 +15,15 @@ UniqueBitmap LoadBitmapResource(const wchar_t* name) {
 
 }  // namespace
 
-TImageList::TImageList(int designSize, bool masked, std::vector<TPictureStrip> strips, TDpi dpi)
-    : designSize_(designSize), strips_(std::move(strips)) {
-    if (strips_.empty()) throw EOutOfResources(L"Error creating image list");
-    const TPictureStrip& strip = NearestStrip(dpi);
+TImageList::TImageList(bool masked, TStripForDpi stripFor, TDpi dpi) : stripFor_(std::move(stripFor)) {
+    const TPictureStrip strip = stripFor_(dpi);
     handle_.reset(ImageList_Create(strip.size, strip.size, ILC_COLOR24 | (masked ? ILC_MASK : 0), 0, 4));
     if (!handle_) throw EOutOfResources(L"Error creating image list");
     Load(strip);
 }
 
 void TImageList::ChangeDpi(TDpi dpi) {
-    const TPictureStrip& strip = NearestStrip(dpi);
+    const TPictureStrip strip = stripFor_(dpi);
     if (strip.size == size_) return;
     // A new size empties the list; the pictures are then added at that size.
     if (!ImageList_SetIconSize(handle_.get(), strip.size, strip.size)) throw EOutOfResources(L"Error creating image list");
@@ -34,22 +31,19 @@ void TImageList::ChangeDpi(TDpi dpi) {
     Load(strip);
 }
 
-const TPictureStrip& TImageList::NearestStrip(TDpi dpi) const {
-    // Never a picture stretched by the system: the drawn size nearest to the one wanted; of two as near, the
-    // smaller, which never overflows a place made for the size wanted.
-    const int wanted = dpi.Scale(designSize_);
-    const TPictureStrip* nearest = &strips_.front();
-    for (const TPictureStrip& strip : strips_) {
-        const int distance = std::abs(strip.size - wanted), best = std::abs(nearest->size - wanted);
-        if (distance < best || (distance == best && strip.size < nearest->size)) nearest = &strip;
-    }
-    return *nearest;
-}
-
 void TImageList::Load(const TPictureStrip& strip) {
-    const UniqueBitmap colour = LoadBitmapResource(strip.colourResource);
-    UniqueBitmap mask;
-    if (strip.maskResource) mask = LoadBitmapResource(strip.maskResource);
+    UniqueBitmap colour, mask;
+    if (strip.pngResource) {
+        TStripBitmaps bitmaps = LoadPngStrip(strip.pngResource);
+        if (bitmaps.height != strip.size || bitmaps.width % strip.size != 0)
+            throw EReadError(std::wstring(L"Error loading pictures ") + strip.pngResource + L": not a strip of " +
+                             std::to_wstring(strip.size) + L" px pictures");
+        colour = std::move(bitmaps.colour);
+        mask = std::move(bitmaps.mask);
+    } else {
+        colour = LoadBitmapResource(strip.colourResource);
+        if (strip.maskResource) mask = LoadBitmapResource(strip.maskResource);
+    }
     if (ImageList_Add(handle_.get(), colour.get(), mask.get()) < 0) throw EOutOfResources(L"Error adding pictures");
     size_ = strip.size;
 }

@@ -1,27 +1,31 @@
-// A list of equally sized pictures, loaded from the program's bitmap resources. The pictures may be
-// drawn at several sizes; the list holds the size nearest to what its DPI asks for.
+// A list of equally sized pictures, loaded from the program's resources. The pictures may be drawn at several
+// sizes; the list holds the one its DPI shows.
 #pragma once
 
 #include "Classes.h"
 #include "Dpi.h"
 #include "Handles.h"
 
-#include <vector>
+#include <functional>
 
-// One drawn size of a picture set: a strip bitmap resource, pictures left to right, and its 1-bit
-// transparency mask (set bits are transparent), or null for opaque pictures.
+// One drawn size of a picture set: a strip of pictures left to right, either two bitmap resources (colours, and a
+// 1-bit transparency mask whose set bits are transparent, or no mask for opaque pictures) or one PNG strip
+// (an RCDATA resource whose palette index 0 is transparent).
 struct TPictureStrip {
     int size;
     const wchar_t* colourResource;
     const wchar_t* maskResource;
+    const wchar_t* pngResource = nullptr;
 };
+
+// Which drawn size a DPI shows.
+using TStripForDpi = std::function<TPictureStrip(TDpi)>;
 
 class TImageList : public TComponent {
 public:
-    // `designSize`: the pictures' size at 96 DPI. `strips`: every size they are drawn at.
-    TImageList(int designSize, bool masked, std::vector<TPictureStrip> strips, TDpi dpi = TDpi());
+    TImageList(bool masked, TStripForDpi stripFor, TDpi dpi = TDpi());
 
-    // Holds the drawn size nearest to the design size at this DPI (the handle stays the same).
+    // Holds the drawn size for this DPI (the handle stays the same).
     void ChangeDpi(TDpi dpi);
 
     HIMAGELIST Handle() const { return handle_.get(); }
@@ -30,11 +34,9 @@ public:
     int Height() const { return size_; }
 
 private:
-    const TPictureStrip& NearestStrip(TDpi dpi) const;
     void Load(const TPictureStrip& strip);
 
-    int designSize_;
-    std::vector<TPictureStrip> strips_;
+    TStripForDpi stripFor_;
     int size_ = 0;
     UniqueImageList handle_;
 };
