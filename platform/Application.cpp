@@ -217,8 +217,6 @@ UniqueIcon ApplicationIcon(int size) {
         static_cast<HICON>(LoadImageW(Application->Instance(), kApplicationIcon, IMAGE_ICON, size, size, 0)));
 }
 
-UniqueIcon SmallApplicationIcon() { return ApplicationIcon(GetSystemMetrics(SM_CXSMICON)); }
-
 std::wstring ErrorBoxText(std::wstring message) {
     // Any character beyond ASCII (a Japanese one, say) sorts after "." just as its lead byte does.
     if (!message.empty() && message.back() > L'.') message += L'.';

@@ -89,8 +89,6 @@ extern TApplication* Application;
 inline constexpr wchar_t kApplicationIcon[] = L"MAINICON";
 // That icon at a size in pixels, drawn from its own image of that size rather than stretched.
 UniqueIcon ApplicationIcon(int size);
-// That icon in the system's small size.
-UniqueIcon SmallApplicationIcon();
 
 // The standard error box's text: the message, with a full stop added when it ends in a character
 // that sorts after "." (so messages ending in a letter or a Japanese character get one).

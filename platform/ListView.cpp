@@ -62,13 +62,32 @@ void TListView::SetSmallImages(TImageList* images) {
 
 void TListView::ChangeDpi(TDpi dpi) {
     TControl::ChangeDpi(dpi);
-    if (!smallImages_) return;
-    const int before = smallImages_->Width();
-    smallImages_->ChangeDpi(dpi);
-    if (smallImages_->Width() == before) return;
-    // The same list at another size: the control measures its items again only when it is given a list.
-    SetImages(LVSIL_SMALL, nullptr);
-    SetImages(LVSIL_SMALL, smallImages_);
+    if (smallImages_) {
+        const int before = smallImages_->Width();
+        smallImages_->ChangeDpi(dpi);
+        if (smallImages_->Width() != before) {
+            // The same list at another size: the control takes the pictures' new size only when it is given a list.
+            SetImages(LVSIL_SMALL, nullptr);
+            SetImages(LVSIL_SMALL, smallImages_);
+        }
+    }
+    MeasureItemsAgain();
+}
+
+void TListView::MeasureItemsAgain() {
+    // A list view measures its items' captions as they are added and when its view changes, not when its font
+    // does: the captions, now in the font for the new DPI, would be cut at their old width. A change of view and
+    // back measures them again; with the window's drawing off, it is drawn once, as it would have been anyway.
+    const LONG_PTR style = GetWindowLongPtrW(Handle(), GWL_STYLE);
+    const DWORD view = style & LVS_TYPEMASK;
+    const bool visible = (style & WS_VISIBLE) != 0;
+    if (visible) DefWindowProcW(Handle(), WM_SETREDRAW, FALSE, 0);
+    SetWindowLongPtrW(Handle(), GWL_STYLE, (style & ~LVS_TYPEMASK) | (view == LVS_ICON ? LVS_SMALLICON : LVS_ICON));
+    SetWindowLongPtrW(Handle(), GWL_STYLE, style);
+    if (visible) {
+        DefWindowProcW(Handle(), WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    }
 }
 void TListView::SetLargeImages(TImageList* images) { SetImages(LVSIL_NORMAL, images); }
 void TListView::SetHotTrack(bool hotTrack) { SetExtendedStyleBit(LVS_EX_TRACKSELECT, hotTrack); }

@@ -55,7 +55,7 @@ public:
     TLVSelectItemEvent OnSelectItem;
 
     bool Notify(const NMHDR& header, LRESULT& result) override;
-    // Its small pictures follow to the size drawn for the DPI.
+    // Its small pictures follow to the size drawn for the DPI, and its items are measured again in the new font.
     void ChangeDpi(TDpi dpi) override;
 
 protected:
@@ -66,6 +66,7 @@ private:
     void SetStyleBit(DWORD bit, bool on);
     void SetExtendedStyleBit(DWORD bit, bool on);
     void ScrollToLeftEdge();
+    void MeasureItemsAgain();  // after a change of font or pictures
     // Notes the keys pressed here; for a release, tells whether its press came here too.
     bool TrackKey(UINT message, WPARAM key, LPARAM keyData);
 

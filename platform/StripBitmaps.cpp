@@ -71,7 +71,10 @@ TStripBitmaps StripBitmapsFrom(const png::PaletteImage& image) {
 }
 
 TStripBitmaps LoadPngStrip(const wchar_t* resourceName) {
-    const std::span<const std::uint8_t> bytes = ResourceBytes(resourceName, RT_RCDATA);
+    return PngStripFrom(ResourceBytes(resourceName, RT_RCDATA), resourceName);
+}
+
+TStripBitmaps PngStripFrom(std::span<const std::uint8_t> bytes, const wchar_t* resourceName) {
     if (bytes.empty()) throw EReadError(std::wstring(L"Error loading pictures ") + resourceName + L": no such resource");
     try {
         return StripBitmapsFrom(png::ReadPalettePng(bytes));

@@ -22,5 +22,7 @@ TStripBitmaps StripBitmapsFrom(const png::PaletteImage& image);
 // A PNG strip stored as an RCDATA resource of the program; EReadError (naming the resource and what is wrong)
 // when it is missing or not a strip of the kind the program ships.
 TStripBitmaps LoadPngStrip(const wchar_t* resourceName);
+// The same from the bytes of the resource `resourceName` (none: the resource is missing).
+TStripBitmaps PngStripFrom(std::span<const std::uint8_t> bytes, const wchar_t* resourceName);
 // The bytes of a resource of the program, as the system maps them; empty when there is none.
 std::span<const std::uint8_t> ResourceBytes(const wchar_t* name, const wchar_t* type);

@@ -77,7 +77,7 @@ TTrayIcon::TTrayIcon() {
     handle_ = CreateWindowExW(0, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, Application->Instance(),
                               this);
     if (!handle_) throw EOutOfResources(L"Error creating window");
-    icon_ = SmallApplicationIcon();
+    FollowDpi(WindowDpi(handle_));
     taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
     // While the icon is there, a minimised application leaves only the icon: no window, no taskbar button.
     Application->MinimizesToTray = [this] { return added_; };
@@ -141,6 +141,21 @@ void TTrayIcon::AddAgain() {
     added_ = NotifyFunction(NIM_ADD, &data) || NotifyFunction(NIM_MODIFY, &data);
     if (added_) KillTimer(handle_, kShellWaitTimer);
 }
+
+void TTrayIcon::FollowDpi(TDpi dpi) {
+    // The notification area shows icons of the small-icon size at its own monitor's DPI; this hidden window sits at
+    // the top-left corner of the primary monitor, where the notification area is. The icon is loaded at that size
+    // from its own image of that size: the shell would otherwise stretch the old one.
+    const int size = SystemMetric(SM_CXSMICON, dpi);
+    if (icon_ && size == iconSize_) return;
+    UniqueIcon loaded = ApplicationIcon(size);
+    if (!loaded) return;  // the icon shown so far stays: better one of another size than none
+    UniqueIcon previous = std::exchange(icon_, std::move(loaded));
+    iconSize_ = size;
+    if (!added_) return;
+    NOTIFYICONDATAW data = IconData(NIF_ICON);
+    NotifyFunction(NIM_MODIFY, &data);
+}  // the icon it showed before is destroyed only now that the shell holds the new one
 
 void TTrayIcon::Remove() {
     KillTimer(handle_, kShellWaitTimer);  // a hidden icon no longer waits for the shell either
@@ -261,6 +276,15 @@ LRESULT TTrayIcon::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     switch (message) {
+    case kDpiChangedMessage:
+        // The scaling changed (the user picked another percentage, or the primary monitor changed).
+        FollowDpi(TDpi(LOWORD(wParam)));
+        return 0;
+    case WM_SETTINGCHANGE:
+    case WM_DISPLAYCHANGE:
+        // Not every Windows tells a hidden window of a new DPI: these come to every top-level window with it.
+        FollowDpi(WindowDpi(handle_));
+        break;
     case WM_TIMER:
         if (wParam != kShellWaitTimer) break;
         if (NotificationAreaExists()) AddAgain();

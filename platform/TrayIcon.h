@@ -1,9 +1,11 @@
 // The program's icon in the notification area: its tooltip, its mouse events, its menu, restoring
-// the application on a double click and hiding the taskbar button while minimised.
+// the application on a double click, hiding the taskbar button while minimised, and its size following a
+// change of display scaling.
 // The object owns the icon and the hidden window that receives the icon's notifications.
 #pragma once
 
 #include "Classes.h"
+#include "Dpi.h"
 #include "Handles.h"
 
 #include <windows.h>
@@ -40,7 +42,7 @@ public:
     bool Visible() const { return visible_; }
     void SetHint(std::wstring hint);
     const std::wstring& Hint() const { return hint_; }
-    HICON Icon() const { return icon_.get(); }  // the application's icon, in the small size
+    HICON Icon() const { return icon_.get(); }  // the application's icon, in the notification area's size
     HWND Handle() const { return handle_; }      // the window the icon's notifications go to
 
     TPopupMenu* PopupMenu = nullptr;  // opened by the icon itself on PopupMenuOn
@@ -81,6 +83,8 @@ private:
     void Add();
     void AddAgain();  // when the shell announces its notification area
     void Remove();
+    // Loads the icon again where the notification area's size at this DPI is another, and shows it there.
+    void FollowDpi(TDpi dpi);
 
     // While the shell has no notification area yet, whether it has come is looked at this often.
     static constexpr UINT_PTR kShellWaitTimer = 1;
@@ -88,6 +92,7 @@ private:
 
     HWND handle_ = nullptr;
     UniqueIcon icon_;
+    int iconSize_ = 0;
     std::wstring hint_;
     bool visible_ = false;
     bool added_ = false;

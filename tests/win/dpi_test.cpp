@@ -1,12 +1,17 @@
-// The window at the DPI the display reports (CTest runs this program in a prefix at 96, 144 and 192 DPI, and
+// The window at the DPI the display reports (CTest runs this program in a prefix at each scaling step's DPI, and
 // names that DPI on its command line as --expected-dpi=N), and moved to a monitor of another DPI: every size it
-// uses follows that DPI.
+// uses follows that DPI, and so does the tray icon when the scaling changes while the program runs.
 #include "GrinletFixture.h"
 #include "platform/Files.h"
 
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cwchar>
+#include <functional>
+#include <string>
+#include <vector>
 #include <shellapi.h>
 
 namespace {
@@ -22,10 +27,15 @@ struct DpiSizes {
 };
 
 constexpr DpiSizes kSizes[] = {
-    {96, 120, 300, 12, 16, 19, 16, 32},
-    {120, 150, 375, 15, 20, 24, 20, 40},
-    {144, 180, 450, 18, 24, 29, 24, 48},
-    {192, 240, 600, 24, 32, 38, 32, 64},
+    {96, 120, 300, 12, 16, 19, 16, 32},    // 100 %
+    {120, 150, 375, 15, 20, 24, 20, 40},   // 125 %
+    {144, 180, 450, 18, 24, 29, 24, 48},   // 150 %
+    {168, 210, 525, 21, 28, 33, 28, 56},   // 175 %
+    {192, 240, 600, 24, 32, 38, 32, 64},   // 200 %
+    {216, 270, 675, 27, 36, 43, 36, 72},   // 225 %
+    {240, 300, 750, 30, 40, 48, 40, 80},   // 250 %
+    {288, 360, 900, 36, 48, 57, 48, 96},   // 300 %
+    {480, 600, 1500, 60, 80, 95, 80, 160}, // 500 %
 };
 
 const DpiSizes& SizesAt(int dpi) {
@@ -61,6 +71,46 @@ int IconSize(HICON icon) {
 
 class DpiTest : public GrinletFixture {
 protected:
+    struct MenuItemShown {
+        bool read = false;
+        RECT item{};  // on the screen
+        SIZE text{};  // the caption in the menu's font
+    };
+
+    // Opens the tray menu for real, and while it is open reads where the system put its last item ("Vampire").
+    MenuItemShown ShowTrayMenuAndMeasureLastItem() {
+        static MenuItemShown shown;
+        static HMENU openMenu;
+        static HWND menuOwner;
+        shown = {};
+        TPopupMenu::TrackFunction = [](HMENU menu, int x, int y, HWND owner) -> UINT {
+            openMenu = menu;
+            menuOwner = owner;
+            SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR timer, DWORD) {
+                KillTimer(nullptr, timer);
+                const int last = GetMenuItemCount(openMenu) - 1;
+                shown.read = GetMenuItemRect(menuOwner, openMenu, static_cast<UINT>(last), &shown.item) != FALSE;
+                EndMenu();
+            });
+            return static_cast<UINT>(TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_NONOTIFY,
+                                                      x, y, owner, nullptr));
+        };
+        Form().PopTray->Popup(100, 100);
+        Pump();
+        NONCLIENTMETRICSW metrics{};
+        metrics.cbSize = sizeof(metrics);
+        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+        const HFONT menuFont = CreateFontIndirectW(&metrics.lfMenuFont);
+        const HDC dc = GetDC(nullptr);
+        const HGDIOBJ previous = SelectObject(dc, menuFont);
+        const std::wstring& caption = Form().PopTray->Items.back()->Caption;
+        GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &shown.text);
+        SelectObject(dc, previous);
+        ReleaseDC(nullptr, dc);
+        DeleteObject(menuFont);
+        return shown;
+    }
+
     // Everything that follows the DPI, as the window shows it now.
     void ExpectSizes(const DpiSizes& expected) {
         SCOPED_TRACE(testing::Message() << "at " << expected.dpi << " DPI");
@@ -85,12 +135,25 @@ protected:
         EXPECT_EQ(pictureWidth, expected.picture);
         EXPECT_EQ(pictureHeight, expected.picture);
         EXPECT_EQ(ImageList_GetImageCount(ListView_GetImageList(Form().LView->Handle(), LVSIL_SMALL)), 23);
-        RECT icon{};
-        ListView_GetItemRect(Form().LView->Handle(), 0, &icon, LVIR_ICON);
-        EXPECT_GE(icon.bottom - icon.top, expected.picture) << "the list makes room for the picture";
-        RECT label{};
-        ListView_GetItemRect(Form().LView->Handle(), 0, &label, LVIR_LABEL);
-        EXPECT_GE(label.bottom - label.top, expected.characterHeight) << "and for the caption";
+        // Every row holds its picture and its caption whole: the letters' full height, the caption's full width.
+        for (int item = 0; item < ListView_GetItemCount(Form().LView->Handle()); ++item) {
+            SCOPED_TRACE(testing::Message() << "item " << item);
+            RECT icon{}, label{}, bounds{};
+            ListView_GetItemRect(Form().LView->Handle(), item, &icon, LVIR_ICON);
+            ListView_GetItemRect(Form().LView->Handle(), item, &label, LVIR_LABEL);
+            ListView_GetItemRect(Form().LView->Handle(), item, &bounds, LVIR_BOUNDS);
+            EXPECT_GE(icon.bottom - icon.top, expected.picture) << "the row makes room for the picture";
+            EXPECT_GE(label.bottom - label.top, metrics.tmHeight) << "and for the caption's letters";
+            const std::wstring& caption = Form().LView->Items()[item]->Caption;
+            EXPECT_GE(label.right - label.left, ListView_GetStringWidth(Form().LView->Handle(), caption.c_str()))
+                << "and for the caption's width";
+            EXPECT_GE(bounds.bottom - bounds.top, std::max<int>(expected.picture, metrics.tmHeight));
+            for (int other = 0; other < item; ++other) {
+                RECT otherBounds{}, common{};
+                ListView_GetItemRect(Form().LView->Handle(), other, &otherBounds, LVIR_BOUNDS);
+                EXPECT_FALSE(IntersectRect(&common, &bounds, &otherBounds)) << "it overlaps item " << other;
+            }
+        }
 
         RECT status;
         GetWindowRect(Form().StsBar->Handle(), &status);
@@ -119,6 +182,14 @@ protected:
         Form().PopTray->Popup(0, 0);
         EXPECT_EQ(static_cast<int>(measured.itemWidth), expected.picture);
         EXPECT_EQ(static_cast<int>(measured.itemHeight), expected.picture);
+
+        // The same item as the system lays it out in the real, open menu: room for the picture and the caption.
+        const MenuItemShown shown = ShowTrayMenuAndMeasureLastItem();
+        ASSERT_TRUE(shown.read) << "the open menu's item could not be measured";
+        const int itemHeight = shown.item.bottom - shown.item.top;
+        EXPECT_GE(itemHeight, expected.picture) << "the menu item makes room for the picture";
+        EXPECT_GE(itemHeight, shown.text.cy) << "and for the caption's letters";
+        EXPECT_GE(shown.item.right - shown.item.left, expected.picture + shown.text.cx) << "and for the caption's width";
     }
 };
 
@@ -150,8 +221,9 @@ TEST_F(DpiTest, AMoveToAnotherDpiTakesTheSuggestedRectangleAndEverySizeFollows) 
         int dpi;
         RECT suggested;
     };
-    // Both wider than the narrowest window that wine's caption allows at 200 % (218 pixels).
-    const Move moves[] = {{144, {40, 30, 40 + 260, 30 + 470}}, {96, {60, 50, 60 + 230, 50 + 310}}};
+    // Both wider than the narrowest window that wine's caption allows at 500 % (about 550 pixels), and within the
+    // test display.
+    const Move moves[] = {{144, {40, 30, 40 + 600, 30 + 470}}, {96, {60, 50, 60 + 580, 50 + 310}}};
     for (const Move& move : moves) {
         SendMessageW(Form().Handle(), kDpiChangedMessage, MAKEWPARAM(move.dpi, move.dpi),
                      reinterpret_cast<LPARAM>(&move.suggested));
@@ -167,16 +239,135 @@ TEST_F(DpiTest, AMoveToAnotherDpiTakesTheSuggestedRectangleAndEverySizeFollows) 
 
 TEST_F(DpiTest, ASavedPlacementIsRestoredAsSavedAtAnyDpi) {
     // Pixels on the screen, as saved at 96 DPI: neither scaled when read nor when written back.
-    const std::string file = "// Grinlet Init File  (Grinlet.ini)\r\n\r\nLeft=70\r\nTop=40\r\nWidth=310\r\nHeight=520\r\n";
+    // Wider than the narrowest window that wine's caption allows at 500 %.
+    const std::string file = "// Grinlet Init File  (Grinlet.ini)\r\n\r\nLeft=70\r\nTop=40\r\nWidth=610\r\nHeight=520\r\n";
     SaveFileBytes(PathBesideProgram(L"Grinlet.ini"), file);
     CreateForm();
     ShowForm();
     const RECT bounds = Form().BoundsRect();
-    const RECT saved{70, 40, 70 + 310, 40 + 520};
+    const RECT saved{70, 40, 70 + 610, 40 + 520};
     EXPECT_TRUE(EqualRect(&bounds, &saved));
     app_.reset();  // destroying the window saves its placement
     GrinletForm = nullptr;
     EXPECT_EQ(LoadFileBytes(PathBesideProgram(L"Grinlet.ini")), file);
+}
+
+// What the shell was told of the tray icon: the size of each icon it was given again.
+class ShellCalls {
+public:
+    ShellCalls() : saved_(TTrayIcon::NotifyFunction) {
+        TTrayIcon::NotifyFunction = [this](DWORD message, NOTIFYICONDATAW* data) {
+            if (message == NIM_MODIFY && (data->uFlags & NIF_ICON)) iconsGiven.push_back(IconSize(data->hIcon));
+            return Shell_NotifyIconW(message, data);  // the real shell: the icon must take the new one
+        };
+    }
+    ~ShellCalls() { TTrayIcon::NotifyFunction = saved_; }
+    ShellCalls(const ShellCalls&) = delete;
+    ShellCalls& operator=(const ShellCalls&) = delete;
+
+    std::vector<int> iconsGiven;
+
+private:
+    decltype(TTrayIcon::NotifyFunction) saved_;
+};
+
+TEST_F(DpiTest, AChangeOfScalingLoadsTheTrayIconAgainAtTheNotificationAreasNewSize) {
+    const DpiSizes& start = SizesAt(DpiUnderTest());
+    ShellCalls shell;
+    CreateForm();
+    ShowForm();
+    ASSERT_TRUE(Form().TrayIcon->Visible());
+    EXPECT_EQ(IconSize(Form().TrayIcon->Icon()), start.smallIcon) << "at the start";
+    const HWND trayWindow = Form().TrayIcon->Handle();
+    RECT suggested{0, 0, 0, 0};
+
+    // The user picks each percentage in turn: Windows tells the icon's own window of the new DPI.
+    int previous = start.smallIcon;
+    for (const DpiSizes& step : kSizes) {
+        SCOPED_TRACE(testing::Message() << "changed to " << step.dpi << " DPI");
+        const std::size_t given = shell.iconsGiven.size();
+        SendMessageW(trayWindow, kDpiChangedMessage, MAKEWPARAM(step.dpi, step.dpi), reinterpret_cast<LPARAM>(&suggested));
+        EXPECT_EQ(IconSize(Form().TrayIcon->Icon()), step.smallIcon);
+        if (step.smallIcon == previous) {
+            EXPECT_EQ(shell.iconsGiven.size(), given) << "the same size needs no new icon";
+        } else {
+            ASSERT_EQ(shell.iconsGiven.size(), given + 1) << "the shell was not given the new icon";
+            EXPECT_EQ(shell.iconsGiven.back(), step.smallIcon);
+        }
+        previous = step.smallIcon;
+    }
+
+    // A change of settings or of the display: the DPI is read again from the system (here the prefix's own).
+    for (const UINT message : {UINT(WM_SETTINGCHANGE), UINT(WM_DISPLAYCHANGE)}) {
+        SCOPED_TRACE(testing::Message() << "message " << message);
+        const DpiSizes& other = start.dpi == 480 ? kSizes[0] : kSizes[std::size(kSizes) - 1];
+        SendMessageW(trayWindow, kDpiChangedMessage, MAKEWPARAM(other.dpi, other.dpi), reinterpret_cast<LPARAM>(&suggested));
+        ASSERT_EQ(IconSize(Form().TrayIcon->Icon()), other.smallIcon);
+        SendMessageW(trayWindow, message, message == WM_SETTINGCHANGE ? SPI_SETNONCLIENTMETRICS : 32, 0);
+        EXPECT_EQ(IconSize(Form().TrayIcon->Icon()), start.smallIcon);
+        EXPECT_EQ(shell.iconsGiven.back(), start.smallIcon);
+    }
+}
+
+// One image of the icon resource as its directory lists it.
+struct IconEntry {
+    int size, bitsPerPixel;
+};
+
+std::vector<IconEntry> IconResourceEntries() {
+    std::vector<IconEntry> entries;
+    const HMODULE module = GetModuleHandleW(nullptr);
+    const HRSRC found = FindResourceW(module, L"MAINICON", RT_GROUP_ICON);
+    if (!found) return entries;
+    const auto* directory = static_cast<const BYTE*>(LockResource(LoadResource(module, found)));
+    const int count = directory[4] | directory[5] << 8;
+    for (int i = 0; i < count; ++i) {
+        const BYTE* entry = directory + 6 + 14 * i;  // width, height, colours, reserved, planes, bit count, size, id
+        entries.push_back({entry[0] == 0 ? 256 : entry[0], entry[6] | entry[7] << 8});
+    }
+    return entries;
+}
+
+TEST(IconResource, HoldsTheClassicImagesAndEveryLargerSizeWithASoftAlphaEdge) {
+    const std::vector<IconEntry> entries = IconResourceEntries();
+    const auto holds = [&](int size, int bits) {
+        return std::any_of(entries.begin(), entries.end(),
+                           [&](const IconEntry& entry) { return entry.size == size && entry.bitsPerPixel == bits; });
+    };
+    EXPECT_TRUE(holds(16, 4)) << "the 16-colour 16 px image";
+    EXPECT_TRUE(holds(32, 4)) << "the 16-colour 32 px image";
+    for (const int size : {20, 24, 40, 48, 64, 72, 96, 128, 256}) {
+        SCOPED_TRACE(testing::Message() << size << " px");
+        EXPECT_TRUE(holds(size, 32)) << "no 32-bit image of this size";
+        // As the system loads it: its colour bitmap's alpha has opaque, clear and partly clear pixels.
+        const auto icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, size, size, 0));
+        ASSERT_NE(icon, nullptr);
+        ICONINFO info{};
+        ASSERT_TRUE(GetIconInfo(icon, &info));
+        BITMAPINFO format{};
+        format.bmiHeader.biSize = sizeof(format.bmiHeader);
+        format.bmiHeader.biWidth = size;
+        format.bmiHeader.biHeight = -size;
+        format.bmiHeader.biPlanes = 1;
+        format.bmiHeader.biBitCount = 32;
+        format.bmiHeader.biCompression = BI_RGB;
+        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * size);
+        const HDC screen = GetDC(nullptr);
+        const int rows = info.hbmColor ? GetDIBits(screen, info.hbmColor, 0, size, pixels.data(), &format, DIB_RGB_COLORS) : 0;
+        ReleaseDC(nullptr, screen);
+        if (info.hbmColor) DeleteObject(info.hbmColor);
+        if (info.hbmMask) DeleteObject(info.hbmMask);
+        DestroyIcon(icon);
+        ASSERT_EQ(rows, size) << "no colour bitmap of this size";
+        int clear = 0, soft = 0, opaque = 0;
+        for (const std::uint32_t pixel : pixels) {
+            const unsigned alpha = pixel >> 24;
+            (alpha == 0 ? clear : alpha == 255 ? opaque : soft)++;
+        }
+        EXPECT_GT(clear, 0);
+        EXPECT_GT(opaque, 0);
+        EXPECT_GT(soft, 0) << "a hard edge";
+    }
 }
 
 }  // namespace
