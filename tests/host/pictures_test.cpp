@@ -33,12 +33,17 @@ const fs::path Resources = Source / "resources";
 std::string colourFile(int size) { return size == 16 ? "ImgList.bmp" : "ImgList" + std::to_string(size) + ".bmp"; }
 std::string maskFile(int size) { return size == 16 ? "ImgListMask.bmp" : "ImgListMask" + std::to_string(size) + ".bmp"; }
 
+// Every size the small set is drawn at, one for each scaling step from 100 to 500 %.
+constexpr int DrawnSizes[] = {16, 20, 24, 28, 32, 36, 40, 48, 56, 64, 72, 80};
+
+// The 16 px set is a BMP and its mask; every larger size one PNG strip.
+std::string stripFile(int size) { return "ImgList" + std::to_string(size) + ".png"; }
+
 std::vector<std::string> generatedFiles() {
-    std::vector<std::string> files{"resources/ImgListEmoji.bmp", "resources/Grinlet.ico", "docs/contact-sheet.png"};
-    for (int size : kSmallPictureSizes) {
-        files.push_back("resources/" + colourFile(size));
-        files.push_back("resources/" + maskFile(size));
-    }
+    std::vector<std::string> files{"resources/ImgList.bmp", "resources/ImgListMask.bmp", "resources/ImgListEmoji.bmp",
+                                   "resources/Grinlet.ico", "docs/contact-sheet.png"};
+    for (int size : DrawnSizes)
+        if (size != 16) files.push_back("resources/" + stripFile(size));
     return files;
 }
 

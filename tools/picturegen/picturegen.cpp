@@ -2,8 +2,8 @@
 // as the files the program is built from, plus a contact sheet for people to look at.
 //   Usage: picturegen <output-dir>
 //   Writes, below <output-dir>: resources/ImgList.bmp and ImgListMask.bmp (the small set at 16 px),
-//          ImgList20.bmp, ImgListMask20.bmp and the same for 24 and 32 px, ImgListEmoji.bmp (the
-//          large set), Grinlet.ico (16 to 64 px), and docs/contact-sheet.png.
+//          ImgList20.png to ImgList80.png (the small set at each larger size, one strip each),
+//          ImgListEmoji.bmp (the large set), Grinlet.ico, and docs/contact-sheet.png.
 // Everything is computed from the shapes below (no clock, no randomness, no locale), so running it
 // again writes exactly the same bytes.
 #include <algorithm>
@@ -305,12 +305,15 @@ Image paintSmooth(const Scene& s) {
 }
 
 // Which pixels of a picture `size` pixels wide a layer covers: those whose centre its shape holds,
-// with a one pixel border around the picture.
+// with a border around the picture as wide as the thickest rim.
 class Coverage {
 public:
-    Coverage(const Scene& s, const Layer& layer, int size) : size_(size), covered_((size + 2) * (size + 2)) {
-        for (int y = -1; y <= size; ++y)
-            for (int x = -1; x <= size; ++x)
+    static constexpr int Border = 4;
+
+    Coverage(const Scene& s, const Layer& layer, int size)
+        : size_(size), covered_((size + 2 * Border) * (size + 2 * Border)) {
+        for (int y = -Border; y < size + Border; ++y)
+            for (int x = -Border; x < size + Border; ++x)
                 covered_[at(x, y)] = layer.shape(scenePoint(s, x + 0.5, y + 0.5, size)) <= s.reach();
     }
     bool operator()(int x, int y) const { return covered_[at(x, y)]; }
@@ -332,14 +335,20 @@ public:
     }
 
 private:
-    int at(int x, int y) const { return (y + 1) * (size_ + 2) + x + 1; }
+    int at(int x, int y) const { return (y + Border) * (size_ + 2 * Border) + x + Border; }
     int size_;
     std::vector<std::uint8_t> covered_;
 };
 
+// How many pixels wide a layer's rim is in a crisp picture: one pixel up to 40 px, then growing with
+// the picture as the smooth pictures' edge does (two pixels at 48 to 72 px, three at 80).
+int rimWidth(const Layer& layer, int size) {
+    return std::clamp(static_cast<int>(std::lround(layer.edgeWidth * size / 48)), 1, Coverage::Border);
+}
+
 // Crisp pictures: one sample at each pixel centre, no blending; uncovered pixels are transparent
-// (and black, as the mask wants). An outlined layer's rim is its pixels that have a neighbour
-// it does not cover, which gives a clean one pixel line.
+// (and black, as the mask wants). An outlined layer's rim is its pixels that have one it does not
+// cover within the rim's width, which gives a clean line.
 Image paintCrisp(const Scene& s, int size) {
     std::vector<Coverage> coverage;
     for (const Layer& layer : s.layers) {
@@ -357,9 +366,12 @@ Image paintCrisp(const Scene& s, int size) {
             }
             const Layer& layer = s.layers[top];
             bool rim = false;
-            if (layer.edge)
-                for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
-                    rim = rim || !coverage[top](x + dx, y + dy);
+            if (layer.edge) {
+                const int width = rimWidth(layer, size);
+                for (int dy = -width; dy <= width; ++dy)
+                    for (int dx = -width; dx <= width; ++dx)
+                        if (dx * dx + dy * dy <= width * width) rim = rim || !coverage[top](x + dx, y + dy);
+            }
             image.at(x, y) = rim ? *layer.edge : layer.paint(scenePoint(s, x + 0.5, y + 0.5, size));
         }
     return image;
@@ -765,9 +777,10 @@ void coctail(Scene& s) {
 
 using Painter = void (*)(Scene&);
 
-// The sizes the small set is drawn at (100, 125, 150 and 200 %), and the icon's sizes: every small
+// The sizes the small set is drawn at, one for each scaling step Windows offers from 100 to 500 %
+// (100, 125, 150, 175, 200, 225, 250, 300, 350, 400, 450 and 500 %), and the icon's sizes: every small
 // and large icon size the system asks for from 100 to 200 %, largest first.
-constexpr int SmallSizes[] = {16, 20, 24, 32};
+constexpr int SmallSizes[] = {16, 20, 24, 28, 32, 36, 40, 48, 56, 64, 72, 80};
 constexpr int IconSizes[] = {64, 48, 40, 32, 24, 20, 16};
 
 // In catalogue order: picture n belongs to emoticon n.
@@ -924,7 +937,8 @@ int drawTile(Image& sheet, int left, int top, const Image& picture, int zoom, Rg
     return side;
 }
 
-// Enlarged so that a picture is at most 64 pixels: 4x for 16, 3x for 20, 2x for 24 and 32.
+// Enlarged so that a picture is at most 64 pixels: 4x for 16, 3x for 20, 2x for 24 to 32, and
+// not at all from 36 px on.
 int zoomFor(int size) { return std::max(1, 64 / size); }
 
 // The picture at 1x on white and dark, then enlarged on white and dark (an opaque picture is
@@ -936,7 +950,7 @@ int drawCell(Image& sheet, int left, int top, std::string_view caption, const Im
     int x = left, height = 0;
     for (int z : {1, zoom})
         for (Rgb backdrop : {White, Dark}) {
-            if (z == zoom && backdrop == White && opaque) continue;
+            if (z == zoom && ((backdrop == White && opaque) || zoom == 1)) continue;
             height = drawTile(sheet, x, top, picture, z, backdrop);
             x += height + 4;
         }
@@ -958,10 +972,16 @@ int drawSet(Image& sheet, int top, std::string_view title, const std::vector<Ima
     return top + 8;
 }
 
+// The 16 px set is a 24-bit BMP and its 1-bit mask; every other size one PNG strip.
 struct SmallSet {
     int size;
-    std::string colourFile, maskFile;
     std::vector<Image> pictures;
+
+    std::string colourFile() const { return size == 16 ? "ImgList.bmp" : "ImgList" + std::to_string(size) + ".png"; }
+    std::string title() const {
+        const std::string n = std::to_string(size);
+        return "Small set, " + n + " x " + n + ": " + colourFile() + (size == 16 ? " + ImgListMask.bmp" : "");
+    }
 };
 
 struct Icon {
@@ -970,14 +990,12 @@ struct Icon {
 };
 
 Image contactSheet(const std::vector<SmallSet>& small, const std::vector<Image>& large, const std::vector<Icon>& icons) {
-    Image sheet(Margin * 2 + Columns * CellWidth - 20, 8000, SheetGrey);
+    Image sheet(Margin * 2 + Columns * CellWidth - 20, 20000, SheetGrey);
     int top = Margin;
     drawText(sheet, Margin, top, "Grinlet pictures (1x and enlarged, on white and on dark)");
     top += LineHeight + 14;
     for (const SmallSet& set : small) {
-        const std::string size = std::to_string(set.size);
-        top = drawSet(sheet, top, "Small set, " + size + " x " + size + ": " + set.colourFile + " + " + set.maskFile,
-                      set.pictures, false);
+        top = drawSet(sheet, top, set.title(), set.pictures, false);
     }
     top = drawSet(sheet, top, "Large set, 32 x 32: ImgListEmoji.bmp", large, true);
     drawText(sheet, Margin, top, "Icon, 16 colours: Grinlet.ico");
@@ -1027,8 +1045,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path out = argv[1];
     std::vector<SmallSet> small;
     for (int size : SmallSizes) {
-        const std::string suffix = size == 16 ? "" : std::to_string(size);
-        SmallSet set{size, "ImgList" + suffix + ".bmp", "ImgListMask" + suffix + ".bmp", {}};
+        SmallSet set{size, {}};
         for (int i = 0; i < static_cast<int>(Pictures.size()); ++i) set.pictures.push_back(paintSmall(i, size));
         small.push_back(std::move(set));
     }
@@ -1044,14 +1061,18 @@ int main(int argc, char** argv) {
     bool ok = true;
     for (const SmallSet& set : small) {
         const Image colours = strip(set.pictures);
-        // The 16 px set keeps its 24-bit file; the larger ones fit a palette of their own colours.
-        const std::optional<Bytes> file = set.size == 16 ? bmp24(colours) : bmp8(colours);
+        if (set.size == 16) {
+            ok = ok && write(out / "resources" / set.colourFile(), bmp24(colours)) &&
+                 write(out / "resources" / "ImgListMask.bmp", bmpMask(colours));
+            continue;
+        }
+        // The larger sizes fit a palette of their own colours, with one entry for the transparent pixels.
+        const std::optional<Bytes> file = palettePngFile(colours);
         if (!file) {
-            std::fprintf(stderr, "picturegen: the %d px pictures use more than 256 colours\n", set.size);
+            std::fprintf(stderr, "picturegen: the %d px pictures use more than 255 colours\n", set.size);
             return 1;
         }
-        ok = ok && write(out / "resources" / set.colourFile, *file) &&
-             write(out / "resources" / set.maskFile, bmpMask(colours));
+        ok = ok && write(out / "resources" / set.colourFile(), *file);
     }
     ok = ok && write(out / "resources" / "ImgListEmoji.bmp", bmp24(strip(large))) &&
          write(out / "resources" / "Grinlet.ico", icoFile(iconImages)) &&
