@@ -24,7 +24,7 @@ WINE_IN=()
 
 PACKAGES=(cmake ninja-build g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest libgtest-dev
           wine wine64 xvfb xdotool xclip x11-utils imagemagick fonts-ipafont-gothic icewm
-          locales debootstrap file python3 git zlib1g-dev libpng-dev)
+          locales debootstrap file python3 git libpng-dev zlib1g-dev)
 
 install_packages() {
   local missing=()

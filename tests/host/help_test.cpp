@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <png.h>
+
 #include "Catalogue.h"
 #include "HelpSource.h"
 #include "hlp_reader.h"
@@ -39,14 +41,12 @@ struct HelpgenRun {
     std::string errors;
 };
 
-// Runs helpgen; with `page`, it also writes the HTML page from the program's picture strip.
+// Runs helpgen; with `page`, it also writes the HTML page with the picture strips in `resources`.
 HelpgenRun Helpgen(const fs::path& source, const fs::path& output, const fs::path& page = {},
-                   const fs::path& pictures = Source / "resources" / "ImgList.bmp") {
+                   const fs::path& resources = Source / "resources") {
     const fs::path errors = fs::path(testing::TempDir()) / "grinlet-helpgen-errors.txt";
     std::string command = std::string("\"") + GRINLET_HELPGEN + "\" \"" + source.string() + "\" \"" + output.string() + "\"";
-    if (!page.empty())
-        command += " \"" + page.string() + "\" \"" + pictures.string() + "\" \"" +
-                   (Source / "resources" / "ImgListMask.bmp").string() + "\"";
+    if (!page.empty()) command += " \"" + page.string() + "\" \"" + resources.string() + "\"";
     command += " 2>\"" + errors.string() + "\"";
     const int status = std::system(command.c_str());
     HelpgenRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(errors)};
@@ -180,13 +180,14 @@ TEST(HelpMarkup, BoldItemsJumpsAndEscapesReachTheViewer) {
               "@topic Start Start\n"
               "- [[second.topic|Go on]] and **bold** text\n"
               "Literal \\*\\* and \\[[ and a back\\\\slash   \n"
+              "`As  written **here**` and after\n"
               "@topic second.topic 二番目\n"
               "**全部太字**\n");
     ASSERT_EQ(Helpgen(folder.path() / "small.help", folder.path() / "small.hlp").exitCode, 0);
     const hlp::HelpFile help = hlp::Read(ReadBytes(folder.path() / "small.hlp"));
     EXPECT_EQ(hlp::Utf8(help.title), "Small ヘルプ");
     ASSERT_EQ(help.pages.size(), 2u);
-    EXPECT_EQ(TextOf(help.pages[0]), "*Start*\nGo on and *bold* text\nLiteral ** and [[ and a back\\slash\n");
+    EXPECT_EQ(TextOf(help.pages[0]), "*Start*\nGo on and *bold* text\nLiteral ** and [[ and a back\\slash\nAs  written **here** and after\n");
     EXPECT_EQ(TextOf(help.pages[1]), "*二番目*\n*全部太字*\n");
     ASSERT_EQ(help.pages[0].jumps.size(), 1u);
     EXPECT_EQ(help.pages[0].jumps[0].hash, hlp::ContextHash("SECOND.TOPIC"));
@@ -299,6 +300,9 @@ const BadSource BadSources[] = {
      "@page-title before the first @topic"},
     {"two page titles", "@title T\n@topic a A\n@page-title 一\n@page-title 二\ntext\n", 4,
      "a second @page-title for the topic \"a\""},
+    {"literal text without its closing backquote", "@title T\n@topic a A\nsee `this\n", 3,
+     "\"`\" at column 5 is not closed"},
+    {"empty literal text", "@title T\n@topic a A\nsee `` here\n", 3, "\"``\" at column 5 holds no text"},
 };
 
 TEST(BadHelpSource, IsRefusedWithItsLineAndLeavesNoFile) {
@@ -472,7 +476,105 @@ TEST_F(CommittedPage, ListsEveryEmoticonWithItsPictureNameAndCodesInOrder) {
         at = found - texts.begin() + row.size();
     }
     const std::vector<std::string> pictures = Values(page, "img");
-    EXPECT_EQ(pictures, std::vector<std::string>(catalogue::Count, "emoticons|16x16|PNG"));
+    EXPECT_EQ(pictures, std::vector<std::string>(catalogue::Count, "emoticons|16x16|PNG|16x16"));
+}
+
+hlp::Bytes Base64Decoded(const std::string& text) {
+    static const std::string Digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    hlp::Bytes out;
+    std::uint32_t group = 0;
+    int bits = 0;
+    for (char c : text) {
+        if (c == '=') break;
+        const std::size_t digit = Digits.find(c);
+        if (digit == std::string::npos) {
+            ADD_FAILURE() << "not base64: " << c;
+            return {};
+        }
+        group = (group << 6) | static_cast<std::uint32_t>(digit);
+        if ((bits += 6) >= 8) out.push_back(static_cast<std::uint8_t>(group >> (bits -= 8)));
+    }
+    return out;
+}
+
+struct Rgba {
+    int width = 0, height = 0;
+    hlp::Bytes pixels;  // four bytes a pixel
+};
+
+// Any PNG as 8-bit RGBA, decoded by libpng.
+Rgba DecodedPng(const hlp::Bytes& file) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    Rgba out;
+    if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) {
+        ADD_FAILURE() << "libpng: " << image.message;
+        return out;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.pixels.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, out.pixels.data(), 0, nullptr)) ADD_FAILURE() << "libpng: " << image.message;
+    return out;
+}
+
+// Picture `index` of a strip of `size` px pictures, with every transparent pixel's colour cleared
+// (a transparent pixel's colour is nobody's business).
+hlp::Bytes StripPicture(const Rgba& strip, int size, int index) {
+    hlp::Bytes out;
+    for (int y = 0; y < size; ++y)
+        for (int x = index * size; x < (index + 1) * size; ++x) {
+            const std::uint8_t* p = strip.pixels.data() + 4 * (static_cast<std::size_t>(y) * strip.width + x);
+            if (p[3] == 0) out.insert(out.end(), {0, 0, 0, 0});
+            else out.insert(out.end(), p, p + 4);
+        }
+    return out;
+}
+
+// A browser on a screen of twice or three times the usual density shows each picture's 32 or 48 px
+// drawing, which must be the program's own picture of that size.
+TEST_F(CommittedPage, EveryPictureHasItsDrawingsForTwiceAndThreeTimesTheDensity) {
+    const struct {
+        const char* density;
+        int size;
+    } densities[] = {{"2x", 32}, {"3x", 48}};
+    std::vector<const PageLine*> candidates;
+    for (const PageLine& line : page)
+        if (line.kind == "srcset") candidates.push_back(&line);
+    ASSERT_EQ(candidates.size(), 2u * catalogue::Count);
+    for (std::size_t d = 0; d < std::size(densities); ++d) {
+        const int size = densities[d].size;
+        const Rgba strip = DecodedPng(ReadBytes(Source / "resources" / ("ImgList" + std::to_string(size) + ".png")));
+        for (std::size_t row = 0; row < catalogue::Count; ++row) {
+            const catalogue::Emoticon& e = catalogue::Emoticons[row];
+            SCOPED_TRACE(std::string(e.caption) + " at " + densities[d].density);
+            const PageLine& line = *candidates[2 * row + d];
+            ASSERT_EQ(line.fields.size(), 5u);
+            EXPECT_EQ(line.fields[0], "emoticons");
+            EXPECT_EQ(line.fields[1], densities[d].density);
+            EXPECT_EQ(line.fields[3], "PNG");
+            const std::string prefix = "data:image/png;base64,";
+            ASSERT_EQ(line.fields[4].substr(0, prefix.size()), prefix);
+            const Rgba picture = DecodedPng(Base64Decoded(line.fields[4].substr(prefix.size())));
+            EXPECT_EQ(picture.width, size);
+            EXPECT_EQ(picture.height, size);
+            EXPECT_TRUE(StripPicture(picture, size, 0) == StripPicture(strip, size, e.imageIndex))
+                << "not the program's " << size << " px picture " << e.imageIndex;
+        }
+    }
+}
+
+// The placement file's first line is shown as the program writes it, with both blanks before the
+// parenthesis: the page keeps them in a code element that its style sheet does not let collapse.
+TEST_F(CommittedPage, ShowsThePlacementFileHeaderWithBothBlanks) {
+    EXPECT_EQ(Values(page, "code"), std::vector<std::string>{"placement|// Grinlet Init File  (Grinlet.ini)"});
+    const std::vector<std::string> style = Values(page, "style");
+    ASSERT_EQ(style.size(), 1u);
+    const std::size_t rule = style[0].find("code{");
+    ASSERT_NE(rule, std::string::npos) << style[0];
+    EXPECT_NE(style[0].substr(rule, style[0].find('}', rule) - rule).find("white-space:pre"), std::string::npos)
+        << style[0];
 }
 
 TEST(HelpMarkup, ThePageHasItsOwnTitlesJumpTextsAndLines) {
@@ -483,7 +585,7 @@ TEST(HelpMarkup, ThePageHasItsOwnTitlesJumpTextsAndLines) {
               "@page-title はじめに\n"
               "- [[second.topic|Go on|次へ]] & <more>\n"
               "@hlp Viewer only\n"
-              "@page ページだけ **太字**\n"
+              "@page ページだけ **太字** `a  b **c**`\n"
               "@topic second.topic 二番目\n"
               "**全部太字**\n");
     const fs::path& out = folder.path();
@@ -491,25 +593,44 @@ TEST(HelpMarkup, ThePageHasItsOwnTitlesJumpTextsAndLines) {
     const std::vector<PageLine> page = ReadPage(out / "small.html");
     EXPECT_EQ(Values(page, "error"), std::vector<std::string>{});
     EXPECT_EQ(Values(page, "text"), (std::vector<std::string>{"start|h1|はじめに", "start|li|次へ & <more>",
-                                                              "start|p|ページだけ 太字", "second.topic|h2|二番目",
+                                                              "start|p|ページだけ 太字 a  b **c**", "second.topic|h2|二番目",
                                                               "second.topic|p|全部太字", "second.topic|p|目次に戻る"}));
     EXPECT_EQ(Values(page, "link"), (std::vector<std::string>{"start|#second.topic", "second.topic|#start"}));
+    EXPECT_EQ(Values(page, "code"), std::vector<std::string>{"start|a  b **c**"});
     const hlp::HelpFile help = hlp::Read(ReadBytes(out / "small.hlp"));
     ASSERT_EQ(help.pages.size(), 2u);
     EXPECT_EQ(TextOf(help.pages[0]), "*Start*\nGo on & <more>\nViewer only\n");
 }
 
+// Each picture strip helpgen reads, broken in turn in a copy of the resources folder.
 TEST(BadHelpSource, APictureStripThatCannotBeReadIsReportedAndLeavesNothing) {
-    Folder folder("grinlet-helpgen-pictures");
-    WriteText(folder.path() / "good.help", "@title T\n@topic a A\ntext\n");
-    WriteText(folder.path() / "text.bmp", "not a picture");
-    for (const char* strip : {"missing.bmp", "text.bmp"}) {
-        SCOPED_TRACE(strip);
+    const char* const strips[] = {"ImgList.bmp", "ImgListMask.bmp", "ImgList32.png", "ImgList48.png"};
+    const struct {
+        const char* what;
+        const char* strip;
+        std::string replacement;  // empty: the file is missing
+    } cases[] = {
+        {"the 16 px strip missing", "ImgList.bmp", ""},
+        {"the 16 px mask not a bitmap", "ImgListMask.bmp", "not a picture"},
+        {"the 32 px strip missing", "ImgList32.png", ""},
+        {"the 32 px strip not a PNG", "ImgList32.png", "not a picture"},
+        {"the 48 px strip cut short", "ImgList48.png", ReadText(Source / "resources" / "ImgList48.png").substr(0, 200)},
+        {"the 48 px strip of 40 px pictures", "ImgList48.png", ReadText(Source / "resources" / "ImgList40.png")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folder folder("grinlet-helpgen-pictures");
+        const fs::path resources = folder.path() / "resources";
+        fs::create_directories(resources);
+        for (const char* strip : strips) fs::copy_file(Source / "resources" / strip, resources / strip);
+        fs::remove(resources / c.strip);
+        if (!c.replacement.empty()) WriteText(resources / c.strip, c.replacement);
+        WriteText(folder.path() / "good.help", "@title T\n@topic a A\ntext\n");
         const HelpgenRun run =
-            Helpgen(folder.path() / "good.help", folder.path() / "out.hlp", folder.path() / "out.html", folder.path() / strip);
+            Helpgen(folder.path() / "good.help", folder.path() / "out.hlp", folder.path() / "out.html", resources);
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_NE(run.errors.find(strip), std::string::npos) << run.errors;
-        EXPECT_EQ(folder.Names(), (std::set<std::string>{"good.help", "text.bmp"}));
+        EXPECT_NE(run.errors.find(c.strip), std::string::npos) << run.errors;
+        EXPECT_EQ(folder.Names(), (std::set<std::string>{"good.help", "resources"}));
     }
 }
 

@@ -7,8 +7,11 @@ each, fields separated by tabs:
   title   <the document's title>
   id      <section id>               every element's id, in page order
   link    <section id> <href>
-  img     <section id> <width>x<height> <PNG or not>
+  img     <section id> <width>x<height> <PNG or not> <width attribute>x<height attribute>
+  srcset  <section id> <density> <width>x<height> <PNG or not> <URI>   each candidate of an img's srcset
   text    <section id> <tag> <text>  the text of each h1, h2, p, li and td, entities decoded
+  code    <section id> <text>        the text of each code element, entities decoded
+  style   <the style sheet's text>
 
 The host test "help" reads these lines; this script judges nothing but what a parser must.
 Usage: html_outline.py PAGE"""
@@ -30,6 +33,9 @@ class Outline(HTMLParser):
         self.block = None       # [tag, text] of the block being read
         self.in_title = False
         self.title = ""
+        self.code = None        # the text of the code element being read
+        self.in_style = False
+        self.style = ""
         self.lines = []
 
     def emit(self, *fields):
@@ -60,7 +66,14 @@ class Outline(HTMLParser):
         if tag == "a":
             self.emit("link", self.section, attrs.get("href", ""))
         if tag == "img":
-            self.emit("img", self.section, *picture(attrs.get("src", "")))
+            self.emit("img", self.section, *picture(attrs.get("src", "")),
+                      "%sx%s" % (attrs.get("width", ""), attrs.get("height", "")))
+            for uri, density in srcset(attrs.get("srcset", "")):
+                self.emit("srcset", self.section, density, *picture(uri), uri)
+        if tag == "code":
+            self.code = ""
+        if tag == "style":
+            self.in_style = True
 
     def handle_startendtag(self, tag, attrs):
         self.handle_starttag(tag, attrs)
@@ -80,6 +93,12 @@ class Outline(HTMLParser):
         if tag == "title":
             self.in_title = False
             self.emit("title", self.title)
+        if tag == "code":
+            self.emit("code", self.section, self.code)
+            self.code = None
+        if tag == "style":
+            self.in_style = False
+            self.emit("style", self.style)
         if tag in BLOCKS and self.block and self.block[0] == tag:
             self.emit("text", self.section, tag, self.block[1])
             self.block = None
@@ -91,6 +110,22 @@ class Outline(HTMLParser):
             self.title += data
         if self.block:
             self.block[1] += data
+        if self.code is not None:
+            self.code += data
+        if self.in_style:
+            self.style += data
+
+
+def srcset(value):
+    """The (URI, descriptor) candidates of a srcset, read as a browser does: a URI runs to the next
+    blank (a data: URI holds commas), its descriptor to the next comma."""
+    candidates = []
+    for match in re.finditer(r"[\s,]*([^\s]+)\s*([^,]*)", value):
+        uri, descriptor = match.group(1), match.group(2).strip()
+        if uri.endswith(",") and not descriptor:
+            uri = uri.rstrip(",")
+        candidates.append((uri, descriptor))
+    return candidates
 
 
 def picture(src):

@@ -1,7 +1,8 @@
 // Grinlet's committed pictures: they are what the generator paints, they have the layout the
-// program's image lists and icon loading rely on, every size is drawn at that size, and the 16 px
-// pictures that other tools read keep their bytes.
+// program's image lists and icon loading rely on (the PNG strips and icon images read back with
+// libpng), every size is drawn at that size, and the pictures that must not change keep their bytes.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -9,7 +10,9 @@
 #include <fstream>
 #include <iterator>
 #include <cwchar>
+#include <algorithm>
 #include <map>
+#include <stdexcept>
 #include <optional>
 #include <iomanip>
 #include <set>
@@ -33,12 +36,17 @@ const fs::path Resources = Source / "resources";
 std::string colourFile(int size) { return size == 16 ? "ImgList.bmp" : "ImgList" + std::to_string(size) + ".bmp"; }
 std::string maskFile(int size) { return size == 16 ? "ImgListMask.bmp" : "ImgListMask" + std::to_string(size) + ".bmp"; }
 
+// Every size the small set is drawn at, one for each scaling step from 100 to 500 %.
+constexpr int DrawnSizes[] = {16, 20, 24, 28, 32, 36, 40, 48, 56, 64, 72, 80};
+
+// The 16 px set is a BMP and its mask; every larger size one PNG strip.
+std::string stripFile(int size) { return "ImgList" + std::to_string(size) + ".png"; }
+
 std::vector<std::string> generatedFiles() {
-    std::vector<std::string> files{"resources/ImgListEmoji.bmp", "resources/Grinlet.ico", "docs/contact-sheet.png"};
-    for (int size : kSmallPictureSizes) {
-        files.push_back("resources/" + colourFile(size));
-        files.push_back("resources/" + maskFile(size));
-    }
+    std::vector<std::string> files{"resources/ImgList.bmp", "resources/ImgListMask.bmp", "resources/ImgListEmoji.bmp",
+                                   "resources/Grinlet.ico", "docs/contact-sheet.png"};
+    for (int size : DrawnSizes)
+        if (size != 16) files.push_back("resources/" + stripFile(size));
     return files;
 }
 
@@ -102,8 +110,76 @@ struct Bitmap {
     }
 };
 
-bool isBlack(Rgb c) { return c == Rgb{0, 0, 0}; }
 bool isDark(Rgb c) { return c.r < 90 && c.g < 90 && c.b < 90; }
+
+// ---------------------------------------------------------------------------------------------
+// PNG files as libpng reads them, without any transformation
+
+struct PngFile {
+    std::vector<std::string> chunks;  // chunk types in file order, read from the bytes
+    png_uint_32 width = 0, height = 0;
+    int bitDepth = 0, colourType = 0, interlace = 0;
+    std::vector<Rgb> palette;
+    std::vector<int> paletteAlpha;  // the tRNS chunk's values
+    std::vector<Bytes> rows;        // as stored: palette indices, or RGBA
+};
+
+[[noreturn]] void pngFailed(png_structp, png_const_charp message) { throw std::runtime_error(message); }
+
+struct MemoryReader {
+    const Bytes& bytes;
+    std::size_t at = 0;
+};
+
+void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
+    auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    if (reader->at + length > reader->bytes.size()) png_error(png, "read past the end");
+    std::copy_n(reader->bytes.begin() + static_cast<std::ptrdiff_t>(reader->at), length, out);
+    reader->at += length;
+}
+
+std::uint32_t u32be(const Bytes& b, std::size_t at) {
+    return static_cast<std::uint32_t>(b.at(at)) << 24 | b.at(at + 1) << 16 | b.at(at + 2) << 8 | b.at(at + 3);
+}
+
+PngFile readPng(const Bytes& bytes) {
+    PngFile file;
+    for (std::size_t at = 8; at + 8 <= bytes.size(); at += 12 + u32be(bytes, at))
+        file.chunks.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at) + 4,
+                                 bytes.begin() + static_cast<std::ptrdiff_t>(at) + 8);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFailed, nullptr);
+    png_infop info = png_create_info_struct(png);
+    MemoryReader reader{bytes};
+    try {
+        png_set_read_fn(png, &reader, readFromMemory);
+        png_read_info(png, info);
+        png_get_IHDR(png, info, &file.width, &file.height, &file.bitDepth, &file.colourType, &file.interlace, nullptr,
+                     nullptr);
+        png_colorp palette = nullptr;
+        int colours = 0;
+        if (png_get_PLTE(png, info, &palette, &colours))
+            for (int i = 0; i < colours; ++i) file.palette.push_back({palette[i].red, palette[i].green, palette[i].blue});
+        png_bytep alpha = nullptr;
+        int alphas = 0;
+        if (png_get_tRNS(png, info, &alpha, &alphas, nullptr))
+            for (int i = 0; i < alphas; ++i) file.paletteAlpha.push_back(alpha[i]);
+        file.rows.assign(file.height, Bytes(png_get_rowbytes(png, info)));
+        std::vector<png_bytep> rows;
+        for (Bytes& row : file.rows) rows.push_back(row.data());
+        png_read_image(png, rows.data());
+        png_read_end(png, nullptr);
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "libpng: " << error.what();
+        file.rows.clear();
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return file;
+}
+
+bool isPng(const Bytes& bytes) {
+    static const Bytes signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    return bytes.size() > 8 && std::equal(signature.begin(), signature.end(), bytes.begin());
+}
 
 struct Corner {
     int x, y;
@@ -147,11 +223,19 @@ TEST_F(Generator, RunningAgainWritesTheSameBytes) {
     fs::remove_all(again);
 }
 
-// Other tools read the 16 px pictures, and at 100 % the program must look as it always has.
-TEST(SixteenPixelSet, KeepsItsBytes) {
-    const Bytes colour = readFile(Resources / "ImgList.bmp"), mask = readFile(Resources / "ImgListMask.bmp");
-    EXPECT_EQ(fnv1a(colour.data(), colour.size()), 0xcc8105dfd4e6798cu);
-    EXPECT_EQ(fnv1a(mask.data(), mask.size()), 0x34b7883917f3ac00u);
+// Other tools read the 16 px pictures, and at 100 % the program must look as it always has; the
+// large set is as it was first drawn.
+TEST(UnchangedSets, KeepTheirBytes) {
+    const struct {
+        const char* file;
+        std::uint64_t hash;
+    } files[] = {{"ImgList.bmp", 0xcc8105dfd4e6798cu},
+                 {"ImgListMask.bmp", 0x34b7883917f3ac00u},
+                 {"ImgListEmoji.bmp", 0x5021922e7741acd3u}};
+    for (const auto& f : files) {
+        const Bytes bytes = readFile(Resources / f.file);
+        EXPECT_EQ(fnv1a(bytes.data(), bytes.size()), f.hash) << f.file;
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -209,111 +293,150 @@ TEST(ResourceScript, SmallPicturesForGivesTheNearestDrawnSizeAndTheSmallerWhenHa
 // ---------------------------------------------------------------------------------------------
 // The picture sets
 
-struct PictureSet {
-    std::string file;
-    int size, bitsPerPixel;
-    bool masked;
+// A strip of pictures as a program shows them: each pixel's colour, or nothing where it is transparent.
+struct Strip {
+    int size = 0, width = 0;
+    std::vector<std::optional<Rgb>> pixels;
+
+    std::optional<Rgb> at(int x, int y) const { return pixels.at(static_cast<std::size_t>(y) * width + x); }
+    // Everything that tells one picture from another.
+    std::vector<std::optional<Rgb>> picture(int index) const {
+        std::vector<std::optional<Rgb>> out;
+        for (int y = 0; y < size; ++y)
+            for (int x = index * size; x < (index + 1) * size; ++x) out.push_back(at(x, y));
+        return out;
+    }
 };
 
-std::vector<PictureSet> pictureSets() {
-    std::vector<PictureSet> sets;
-    for (int size : kSmallPictureSizes) sets.push_back({colourFile(size), size, size == 16 ? 24 : 8, true});
-    sets.push_back({"ImgListEmoji.bmp", 32, 24, false});
-    return sets;
-}
-
-std::vector<int> smallSizes() { return {std::begin(kSmallPictureSizes), std::end(kSmallPictureSizes)}; }
-
-TEST(PictureSets, HoldTwentyThreePicturesOfTheirSizeUncompressed) {
-    for (const PictureSet& set : pictureSets()) {
-        SCOPED_TRACE(set.file);
-        const Bitmap strip = Bitmap::fromFile(Resources / set.file);
-        EXPECT_EQ(strip.width, PictureCount * set.size);
-        EXPECT_EQ(strip.height, set.size);
-        EXPECT_EQ(strip.bitsPerPixel, set.bitsPerPixel);
-        EXPECT_EQ(strip.compression, 0);
-        const std::size_t palette = set.bitsPerPixel == 8 ? 4u * strip.coloursUsed : 0u;
-        EXPECT_EQ(strip.bytes.size(), 54u + palette + rowBytes(strip.width, set.bitsPerPixel) * std::size_t(set.size));
-    }
-}
-
-// The system's loader maps a colour that the palette repeats to its first entry, so each must be there once.
-TEST(PictureSets, PalettesHoldEachColourOnce) {
-    for (const PictureSet& set : pictureSets()) {
-        if (set.bitsPerPixel != 8) continue;
-        SCOPED_TRACE(set.file);
-        const Bitmap strip = Bitmap::fromFile(Resources / set.file);
-        ASSERT_GE(strip.coloursUsed, 2);
-        ASSERT_LE(strip.coloursUsed, 256);
-        std::set<Rgb> colours;
-        for (int i = 0; i < strip.coloursUsed; ++i) EXPECT_TRUE(colours.insert(strip.paletteEntry(i)).second) << i;
-        for (int y = 0; y < strip.height; ++y)
-            for (int x = 0; x < strip.width; ++x) ASSERT_LT(strip.value(x, y, strip.height), strip.coloursUsed);
-    }
-}
-
-// Everything that tells one picture from another: its colours, and in a masked set its mask.
-std::vector<int> pictureContent(const Bitmap& strip, const Bitmap* mask, int index, int size) {
-    std::vector<int> content;
-    for (int y = 0; y < size; ++y)
-        for (int x = index * size; x < (index + 1) * size; ++x) {
-            const Rgb c = strip.colour(x, y);
-            content.insert(content.end(), {c.r, c.g, c.b, mask ? mask->value(x, y, size) : 0});
+// A 24-bit or 8-bit BMP strip, with its 1-bit mask when it has one (a set bit for a transparent pixel).
+Strip bmpStrip(const std::string& file, const std::string& maskFile = "") {
+    const Bitmap colours = Bitmap::fromFile(Resources / file);
+    const std::optional<Bitmap> mask =
+        maskFile.empty() ? std::nullopt : std::optional<Bitmap>(Bitmap::fromFile(Resources / maskFile));
+    Strip strip{colours.height, colours.width, {}};
+    for (int y = 0; y < colours.height; ++y)
+        for (int x = 0; x < colours.width; ++x) {
+            const bool clear = mask && mask->value(x, y, colours.height) == 1;
+            strip.pixels.push_back(clear ? std::nullopt : std::optional<Rgb>(colours.colour(x, y)));
         }
-    return content;
+    return strip;
+}
+
+Strip pngStrip(int size) {
+    const PngFile png = readPng(readFile(Resources / stripFile(size)));
+    Strip strip{static_cast<int>(png.height), static_cast<int>(png.width), {}};
+    for (const Bytes& row : png.rows)
+        for (std::uint8_t index : row) {
+            if (index >= png.palette.size()) {
+                ADD_FAILURE() << stripFile(size) << ": index " << int(index) << " is not in the palette";
+                index = 0;
+            }
+            strip.pixels.push_back(index == 0 ? std::nullopt : std::optional<Rgb>(png.palette[index]));
+        }
+    return strip;
+}
+
+// The small set at `size` pixels, from whichever file holds it.
+Strip smallStrip(int size) { return size == 16 ? bmpStrip("ImgList.bmp", "ImgListMask.bmp") : pngStrip(size); }
+
+std::uint64_t pixelHash(const Strip& strip) {
+    Bytes flat;
+    for (const std::optional<Rgb>& p : strip.pixels)
+        flat.insert(flat.end(), {std::uint8_t(p ? 1 : 0), std::uint8_t(p ? p->r : 0), std::uint8_t(p ? p->g : 0),
+                                 std::uint8_t(p ? p->b : 0)});
+    return fnv1a(flat.data(), flat.size());
+}
+
+// What the contract for the larger sizes says: one row of 23 pictures, 8-bit palette, palette
+// entry 0 fully transparent and every other entry opaque, no ancillary chunk besides tRNS.
+TEST(PngStrips, AreOneRowOfTwentyThreePalettePicturesWithOnlyEntryZeroTransparent) {
+    for (int size : DrawnSizes) {
+        if (size == 16) continue;
+        SCOPED_TRACE(stripFile(size));
+        const PngFile png = readPng(readFile(Resources / stripFile(size)));
+        EXPECT_EQ(png.width, png_uint_32(PictureCount * size));
+        EXPECT_EQ(png.height, png_uint_32(size));
+        EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_PALETTE);
+        EXPECT_EQ(png.bitDepth, 8);
+        EXPECT_EQ(png.interlace, PNG_INTERLACE_NONE);
+        // The image data may be cut into several IDAT chunks, one after another.
+        std::vector<std::string> chunks = png.chunks;
+        chunks.erase(std::unique(chunks.begin(), chunks.end()), chunks.end());
+        EXPECT_EQ(chunks, (std::vector<std::string>{"IHDR", "PLTE", "tRNS", "IDAT", "IEND"}));
+        EXPECT_EQ(png.paletteAlpha, std::vector<int>{0}) << "entry 0 transparent, all others opaque";
+        // The system's loader maps a colour that the palette repeats to its first entry, and a
+        // decoder may too: each opaque colour must be there once.
+        EXPECT_GE(png.palette.size(), 2u);
+        const std::set<Rgb> opaque(png.palette.begin() + 1, png.palette.end());
+        EXPECT_EQ(opaque.size() + 1, png.palette.size()) << "a colour repeats";
+        ASSERT_EQ(png.rows.size(), std::size_t(size));
+        std::set<int> used;
+        for (const Bytes& row : png.rows) used.insert(row.begin(), row.end());
+        EXPECT_EQ(used.size(), png.palette.size()) << "every palette entry is used";
+    }
+}
+
+// 20, 24 and 32 px were BMPs and a mask before they were PNG strips: the pictures are the same
+// (the hashes are of those BMPs' pixels, transparent pixels included).
+TEST(PngStrips, KeepThePicturesTheFormerBitmapsHeld) {
+    const struct {
+        int size;
+        std::uint64_t hash;
+    } sets[] = {{20, 0xf74b6606d847b4b8u}, {24, 0x4d7e6df00b88cc66u}, {32, 0x562d7231179c1efbu}};
+    for (const auto& set : sets) EXPECT_EQ(pixelHash(pngStrip(set.size)), set.hash) << set.size << " px";
+}
+
+TEST(PictureSets, HoldTwentyThreePicturesOfTheirSize) {
+    for (int size : DrawnSizes) {
+        const Strip strip = smallStrip(size);
+        EXPECT_EQ(strip.width, PictureCount * size) << size;
+        EXPECT_EQ(strip.size, size);
+    }
+    const Bitmap large = Bitmap::fromFile(Resources / "ImgListEmoji.bmp");
+    EXPECT_EQ(large.width, PictureCount * 32);
+    EXPECT_EQ(large.height, 32);
+    EXPECT_EQ(large.bitsPerPixel, 24);
+    EXPECT_EQ(large.compression, 0);
+    EXPECT_EQ(large.bytes.size(), 54u + rowBytes(large.width, 24) * std::size_t(32));
 }
 
 TEST(PictureSets, NoTwoPicturesOfASetAreAlike) {
-    for (const PictureSet& set : pictureSets()) {
-        SCOPED_TRACE(set.file);
-        const Bitmap strip = Bitmap::fromFile(Resources / set.file);
-        const Bitmap mask = set.masked ? Bitmap::fromFile(Resources / maskFile(set.size)) : Bitmap{};
-        std::set<std::vector<int>> seen;
+    std::vector<Strip> sets;
+    for (int size : DrawnSizes) sets.push_back(smallStrip(size));
+    sets.push_back(bmpStrip("ImgListEmoji.bmp"));
+    for (const Strip& set : sets) {
+        std::set<std::vector<std::optional<Rgb>>> seen;
         for (int i = 0; i < PictureCount; ++i)
-            EXPECT_TRUE(seen.insert(pictureContent(strip, set.masked ? &mask : nullptr, i, set.size)).second)
-                << "picture " << i << " repeats an earlier one";
+            EXPECT_TRUE(seen.insert(set.picture(i)).second) << set.size << " px picture " << i << " repeats an earlier one";
     }
 }
 
-TEST(SmallSets, MasksAreOneBitBlackAndWhiteOfTheStripSize) {
-    for (int size : smallSizes()) {
-        SCOPED_TRACE(size);
-        const Bitmap mask = Bitmap::fromFile(Resources / maskFile(size));
-        EXPECT_EQ(mask.width, PictureCount * size);
-        EXPECT_EQ(mask.height, size);
-        EXPECT_EQ(mask.bitsPerPixel, 1);
-        EXPECT_EQ(mask.paletteEntry(0), (Rgb{0, 0, 0}));
-        EXPECT_EQ(mask.paletteEntry(1), (Rgb{255, 255, 255}));
-    }
+TEST(SmallSets, SixteenPixelMaskIsOneBitBlackAndWhiteAndTransparentPixelsAreBlack) {
+    const Bitmap colours = Bitmap::fromFile(Resources / "ImgList.bmp");
+    const Bitmap mask = Bitmap::fromFile(Resources / "ImgListMask.bmp");
+    EXPECT_EQ(mask.width, PictureCount * 16);
+    EXPECT_EQ(mask.height, 16);
+    EXPECT_EQ(mask.bitsPerPixel, 1);
+    EXPECT_EQ(mask.paletteEntry(0), (Rgb{0, 0, 0}));
+    EXPECT_EQ(mask.paletteEntry(1), (Rgb{255, 255, 255}));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < colours.width; ++x)
+            if (mask.value(x, y, 16) == 1) {
+                EXPECT_EQ(colours.colour(x, y), (Rgb{0, 0, 0})) << x << "," << y;
+            }
 }
 
-TEST(SmallSets, CornersAreTransparentAndTransparentPixelsAreBlack) {
-    for (int size : smallSizes()) {
-        const Bitmap strip = Bitmap::fromFile(Resources / colourFile(size));
-        const Bitmap mask = Bitmap::fromFile(Resources / maskFile(size));
+TEST(SmallSets, EveryPictureHasTransparentCornersADarkOutlineAndOpaqueColour) {
+    for (int size : DrawnSizes) {
+        const Strip strip = smallStrip(size);
         for (int i = 0; i < PictureCount; ++i) {
             SCOPED_TRACE(std::to_string(size) + " px picture " + std::to_string(i));
-            for (Corner c : cornersOf(size)) EXPECT_EQ(mask.value(i * size + c.x, c.y, size), 1) << c.x << "," << c.y;
-            for (int y = 0; y < size; ++y)
-                for (int x = i * size; x < (i + 1) * size; ++x)
-                    if (mask.value(x, y, size) == 1) {
-                        EXPECT_TRUE(isBlack(strip.colour(x, y))) << x << "," << y;
-                    }
-        }
-    }
-}
-
-TEST(SmallSets, EveryPictureHasAnOpaqueDarkOutlineAndOpaqueColour) {
-    for (int size : smallSizes()) {
-        const Bitmap strip = Bitmap::fromFile(Resources / colourFile(size));
-        const Bitmap mask = Bitmap::fromFile(Resources / maskFile(size));
-        for (int i = 0; i < PictureCount; ++i) {
+            for (Corner c : cornersOf(size)) EXPECT_FALSE(strip.at(i * size + c.x, c.y)) << c.x << "," << c.y;
             int dark = 0, coloured = 0;
-            for (int y = 0; y < size; ++y)
-                for (int x = i * size; x < (i + 1) * size; ++x)
-                    if (mask.value(x, y, size) == 0) (isDark(strip.colour(x, y)) ? dark : coloured)++;
-            EXPECT_GE(dark, size) << size << " px picture " << i;
-            EXPECT_GE(coloured, size * size / 16) << size << " px picture " << i;
+            for (const std::optional<Rgb>& p : strip.picture(i))
+                if (p) (isDark(*p) ? dark : coloured)++;
+            EXPECT_GE(dark, size);
+            EXPECT_GE(coloured, size * size / 16);
         }
     }
 }
@@ -321,13 +444,11 @@ TEST(SmallSets, EveryPictureHasAnOpaqueDarkOutlineAndOpaqueColour) {
 // One small picture as its pixels' colours, a transparent pixel as nothing.
 using Picture = std::vector<std::vector<std::optional<Rgb>>>;
 
-Picture smallPicture(int size, int index) {
-    const Bitmap strip = Bitmap::fromFile(Resources / colourFile(size));
-    const Bitmap mask = Bitmap::fromFile(Resources / maskFile(size));
+Picture smallPicture(const Strip& strip, int index) {
+    const int size = strip.size;
     Picture picture(size, std::vector<std::optional<Rgb>>(size));
     for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-            if (mask.value(index * size + x, y, size) == 0) picture[y][x] = strip.colour(index * size + x, y);
+        for (int x = 0; x < size; ++x) picture[y][x] = strip.at(index * size + x, y);
     return picture;
 }
 
@@ -339,32 +460,36 @@ Picture nearestNeighbour(const Picture& from, int size) {
     return picture;
 }
 
-// Of the pixels opaque in either picture, the share that are the same in both.
-double sameShare(const Picture& a, const Picture& b) {
-    int same = 0, opaque = 0;
+// How many pixels differ between two pictures of one size.
+int differingPixels(const Picture& a, const Picture& b) {
+    int differing = 0;
     for (std::size_t y = 0; y < a.size(); ++y)
-        for (std::size_t x = 0; x < a.size(); ++x)
-            if (a[y][x] || b[y][x]) ++opaque, same += a[y][x] == b[y][x];
-    return opaque ? double(same) / opaque : 1;
+        for (std::size_t x = 0; x < a.size(); ++x) differing += a[y][x] != b[y][x];
+    return differing;
 }
 
 // A picture blown up from a smaller one is made of blocks, and one enlarged or shrunk from another
-// size by the nearest pixel is that picture again; each size is drawn from the shapes instead.
+// size by the nearest pixel is that picture again; each size is drawn from the shapes instead. Two
+// sizes drawn from the shapes differ at least along the edges (a flat box at 36 px and at 72 px
+// shrunk to 36 differ least: in 20 pixels), and an edge that is not a multiple of two pixels long
+// breaks 2 x 2 blocks, so fewer than a quarter of a side's pixels means resized.
 TEST(SmallSets, EachLargerSizeIsDrawnAtItsSize) {
-    for (int size : smallSizes()) {
+    std::map<int, Strip> strips;
+    for (int size : DrawnSizes) strips.emplace(size, smallStrip(size));
+    for (int size : DrawnSizes) {
         if (size == 16) continue;
         for (int i = 0; i < PictureCount; ++i) {
             SCOPED_TRACE(std::to_string(size) + " px picture " + std::to_string(i));
-            const Picture picture = smallPicture(size, i);
-            int uniformBlocks = 0;
+            const Picture picture = smallPicture(strips.at(size), i);
+            int mixedBlocks = 0;
             for (int y = 0; y + 1 < size; y += 2)
                 for (int x = 0; x + 1 < size; x += 2)
-                    uniformBlocks += picture[y][x] == picture[y][x + 1] && picture[y][x] == picture[y + 1][x] &&
-                                     picture[y][x] == picture[y + 1][x + 1];
-            EXPECT_LT(uniformBlocks, 0.9 * (size / 2) * (size / 2)) << "made of 2 x 2 blocks";
-            for (int other : smallSizes()) {
+                    mixedBlocks += picture[y][x] != picture[y][x + 1] || picture[y][x] != picture[y + 1][x] ||
+                                   picture[y][x] != picture[y + 1][x + 1];
+            EXPECT_GE(mixedBlocks, size / 4) << "made of 2 x 2 blocks";
+            for (int other : DrawnSizes) {
                 if (other == size) continue;
-                EXPECT_LT(sameShare(picture, nearestNeighbour(smallPicture(other, i), size)), 0.9)
+                EXPECT_GE(differingPixels(picture, nearestNeighbour(smallPicture(strips.at(other), i), size)), size / 4)
                     << "the " << other << " px picture resized";
             }
         }
@@ -372,70 +497,122 @@ TEST(SmallSets, EachLargerSizeIsDrawnAtItsSize) {
 }
 
 TEST(LargeSet, IsOpaqueOnWhite) {
-    const Bitmap strip = Bitmap::fromFile(Resources / "ImgListEmoji.bmp");
+    const Strip strip = bmpStrip("ImgListEmoji.bmp");
     EXPECT_FALSE(fs::exists(Resources / "ImgListEmojiMask.bmp"));
     for (int i = 0; i < PictureCount; ++i)
-        for (Corner c : cornersOf(32))
-            EXPECT_EQ(strip.colour(i * 32 + c.x, c.y), (Rgb{255, 255, 255})) << "picture " << i;
+        for (Corner c : cornersOf(32)) EXPECT_EQ(strip.at(i * 32 + c.x, c.y), (Rgb{255, 255, 255})) << "picture " << i;
 }
 
 // ---------------------------------------------------------------------------------------------
 // The icon
 
-TEST(Icon, HoldsEverySizeFrom16To64In16ColoursLargestFirst) {
-    Bitmap icon{readFile(Resources / "Grinlet.ico")};
-    const int sizes[] = {64, 48, 40, 32, 24, 20, 16};
-    const int count = static_cast<int>(std::size(sizes));
-    ASSERT_GE(icon.bytes.size(), 6u + count * 16);
-    EXPECT_EQ(u16(icon.bytes, 0), 0u);
-    EXPECT_EQ(u16(icon.bytes, 2), 1u);  // an icon, not a cursor
-    ASSERT_EQ(u16(icon.bytes, 4), static_cast<unsigned>(count));
+struct IconEntry {
+    int width, height, colourCount, reserved, planes, bitCount;
+    Bytes body;
+};
 
-    for (int i = 0; i < count; ++i) {
-        const int size = sizes[i];
-        SCOPED_TRACE("icon image " + std::to_string(size));
-        const std::size_t entry = 6 + 16 * i;
-        EXPECT_EQ(icon.bytes.at(entry), size);
-        EXPECT_EQ(icon.bytes.at(entry + 1), size);
-        EXPECT_EQ(icon.bytes.at(entry + 2), 16);
-        EXPECT_EQ(u16(icon.bytes, entry + 6), 4u);
-        const std::uint32_t length = u32(icon.bytes, entry + 8), offset = u32(icon.bytes, entry + 12);
-        const std::size_t colourBits = rowBytes(size, 4) * size, maskBits = rowBytes(size, 1) * size;
-        EXPECT_EQ(length, 40 + 16 * 4 + colourBits + maskBits);
-        ASSERT_LE(offset + length, icon.bytes.size());
-
-        icon.read(offset, offset + 40 + 16 * 4);
-        EXPECT_EQ(icon.width, size);
-        EXPECT_EQ(icon.height, 2 * size);  // colour bits and transparency mask
-        EXPECT_EQ(icon.bitsPerPixel, 4);
-
-        Bitmap mask = icon;
-        mask.read(offset, offset + 40 + 16 * 4 + colourBits);
-        mask.bitsPerPixel = 1;
-        for (Corner c : cornersOf(size)) {
-            EXPECT_EQ(mask.value(c.x, c.y, size), 1);
-            EXPECT_EQ(icon.value(c.x, c.y, size), 0);
-        }
-        EXPECT_EQ(mask.value(size / 2, size / 2, size), 0) << "the face is opaque";
-        int opaque = 0;
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x) opaque += mask.value(x, y, size) == 0;
-        EXPECT_GT(opaque, size * size / 2) << "the face fills its square";
-    }
-}
-
-// At 100 % the tray and the window show the icon's first two images, which must stay as they were.
-TEST(Icon, Its16And32PixelImagesKeepTheirBytes) {
+std::vector<IconEntry> iconEntries() {
     const Bytes icon = readFile(Resources / "Grinlet.ico");
-    std::map<int, std::uint64_t> hashes;
+    std::vector<IconEntry> entries;
+    EXPECT_EQ(u16(icon, 0), 0u);
+    EXPECT_EQ(u16(icon, 2), 1u);  // an icon, not a cursor
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> spans;
     for (unsigned i = 0; i < u16(icon, 4); ++i) {
         const std::size_t entry = 6 + 16 * i;
         const std::uint32_t length = u32(icon, entry + 8), offset = u32(icon, entry + 12);
-        ASSERT_LE(offset + length, icon.size());
-        hashes[icon.at(entry)] = fnv1a(icon.data() + offset, length);
+        EXPECT_LE(std::size_t(offset) + length, icon.size()) << "entry " << i;
+        if (std::size_t(offset) + length > icon.size()) break;
+        spans.push_back({offset, offset + length});
+        entries.push_back({icon.at(entry), icon.at(entry + 1), icon.at(entry + 2), icon.at(entry + 3),
+                           static_cast<int>(u16(icon, entry + 4)), static_cast<int>(u16(icon, entry + 6)),
+                           Bytes(icon.begin() + offset, icon.begin() + offset + length)});
     }
-    EXPECT_EQ(hashes[32], 0x3bc3e576b868b4a3u);
-    EXPECT_EQ(hashes[16], 0x4523290594473d0au);
+    std::sort(spans.begin(), spans.end());
+    for (std::size_t i = 0; i + 1 < spans.size(); ++i) EXPECT_LE(spans[i].second, spans[i + 1].first) << "images overlap";
+    if (!spans.empty()) {
+        EXPECT_EQ(spans.front().first, 6 + 16 * spans.size()) << "the images follow the directory";
+    }
+    return entries;
+}
+
+// The directory holds each size once, largest first: 16 colours at 16 and 32 px, 32-bit colour at
+// the others; a width or height of 256 is written as 0.
+TEST(Icon, HoldsEverySizeLargestFirstWithItsDirectoryFieldsRight) {
+    const struct {
+        int size, colourCount, bitCount;
+    } expected[] = {{256, 0, 32}, {128, 0, 32}, {96, 0, 32}, {72, 0, 32}, {64, 0, 32}, {48, 0, 32},
+                    {40, 0, 32},  {32, 16, 4},  {24, 0, 32}, {20, 0, 32}, {16, 16, 4}};
+    const std::vector<IconEntry> entries = iconEntries();
+    ASSERT_EQ(entries.size(), std::size(expected));
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const IconEntry& e = entries[i];
+        SCOPED_TRACE("icon image " + std::to_string(expected[i].size));
+        EXPECT_EQ(e.width, expected[i].size & 0xff);
+        EXPECT_EQ(e.height, expected[i].size & 0xff);
+        EXPECT_EQ(e.colourCount, expected[i].colourCount);
+        EXPECT_EQ(e.reserved, 0);
+        EXPECT_EQ(e.planes, 1);
+        EXPECT_EQ(e.bitCount, expected[i].bitCount);
+    }
+}
+
+// At 100 % the caption, the tray and Alt+Tab show the 16-colour images, which must stay as they were.
+TEST(Icon, Its16ColourImagesAreBitmapsWithAMaskThatKeepTheirBytes) {
+    std::map<int, std::uint64_t> hashes;
+    for (const IconEntry& e : iconEntries()) {
+        if (e.bitCount != 4) continue;
+        const int size = e.width;
+        SCOPED_TRACE("icon image " + std::to_string(size));
+        hashes[size] = fnv1a(e.body.data(), e.body.size());
+        const std::size_t colourBits = rowBytes(size, 4) * size, maskBits = rowBytes(size, 1) * size;
+        ASSERT_EQ(e.body.size(), 40 + 16 * 4 + colourBits + maskBits);
+        Bitmap colours{e.body};
+        colours.read(0, 40 + 16 * 4);
+        EXPECT_EQ(colours.width, size);
+        EXPECT_EQ(colours.height, 2 * size);  // colour bits and transparency mask
+        EXPECT_EQ(colours.bitsPerPixel, 4);
+        Bitmap mask = colours;
+        mask.read(0, 40 + 16 * 4 + colourBits);
+        mask.bitsPerPixel = 1;
+        for (Corner c : cornersOf(size)) {
+            EXPECT_EQ(mask.value(c.x, c.y, size), 1);
+            EXPECT_EQ(colours.value(c.x, c.y, size), 0);
+        }
+        EXPECT_EQ(mask.value(size / 2, size / 2, size), 0) << "the face is opaque";
+    }
+    EXPECT_EQ(hashes, (std::map<int, std::uint64_t>{{16, 0x4523290594473d0au}, {32, 0x3bc3e576b868b4a3u}}));
+}
+
+// The 32-bit images are PNG files of 8-bit RGBA: a face that fills its square, opaque inside,
+// transparent in the corners, and a soft edge of pixels partly covered.
+TEST(Icon, Its32BitImagesArePngWithASoftAlphaEdge) {
+    int checked = 0;
+    for (const IconEntry& e : iconEntries()) {
+        if (e.bitCount != 32) continue;
+        const int size = e.width == 0 ? 256 : e.width;
+        SCOPED_TRACE("icon image " + std::to_string(size));
+        ++checked;
+        ASSERT_TRUE(isPng(e.body));
+        const PngFile png = readPng(e.body);
+        EXPECT_EQ(png.width, png_uint_32(size));
+        EXPECT_EQ(png.height, png_uint_32(size));
+        EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_RGBA);
+        EXPECT_EQ(png.bitDepth, 8);
+        ASSERT_EQ(png.rows.size(), std::size_t(size));
+        const auto alpha = [&](int x, int y) { return png.rows[y][4 * x + 3]; };
+        for (Corner c : cornersOf(size)) EXPECT_EQ(alpha(c.x, c.y), 0);
+        EXPECT_EQ(alpha(size / 2, size / 2), 255);
+        int opaque = 0, soft = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                opaque += alpha(x, y) == 255;
+                soft += alpha(x, y) > 0 && alpha(x, y) < 255;
+            }
+        EXPECT_GT(opaque, size * size / 2) << "the face fills its square";
+        // The round edge crosses about 2 pi r pixels; a hard edge would have none in between.
+        EXPECT_GE(soft, 2 * size) << "partly covered pixels at the edge";
+    }
+    EXPECT_EQ(checked, 9);
 }
 
 }  // namespace

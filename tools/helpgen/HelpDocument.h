@@ -10,12 +10,13 @@
 
 namespace helpgen {
 
-// A piece of a paragraph: plain or bold text, or the text of a jump to another topic.
+// A piece of a paragraph: plain, bold or literal text, or the text of a jump to another topic.
 struct Span {
     std::string text;
     bool bold = false;
     std::string jumpTo;  // the context name of the topic a jump opens; empty for plain text
     std::string pageText;  // a jump's text in the page, when it differs; empty: the same as `text`
+    bool code = false;  // text shown as written, every blank kept (the page would collapse runs of blanks)
 };
 
 enum class ParagraphKind {

@@ -40,7 +40,7 @@ std::pair<std::string_view, std::string_view> FirstWord(std::string_view text) {
     return {text.substr(0, blank), rest};
 }
 
-// The inline markup of one paragraph: **bold**, [[context|text]] and backslash escapes.
+// The inline markup of one paragraph: **bold**, `literal text`, [[context|text]] and backslash escapes.
 class InlineReader {
 public:
     InlineReader(std::string_view text, int line) : text_(text), line_(line) {}
@@ -50,6 +50,8 @@ public:
             if (text_[at] == '\\' && at + 1 < text_.size()) {
                 current_ += text_[at + 1];
                 at += 2;
+            } else if (text_[at] == '`') {
+                at = ReadCode(at);
             } else if (text_.substr(at, 2) == "**") {
                 Flush();
                 bold_ = !bold_;
@@ -87,6 +89,17 @@ private:
         Flush();
         spans_.push_back({std::string(text), false, std::string(context), std::string(pageText)});
         return end + 2;
+    }
+
+    // Text between backquotes is taken as it is, markup and escapes included.
+    std::size_t ReadCode(std::size_t at) {
+        const std::size_t end = text_.find('`', at + 1);
+        if (end == std::string_view::npos)
+            throw SourceError(line_, "\"`\" at column " + std::to_string(at + 1) + " is not closed");
+        if (end == at + 1) throw SourceError(line_, "\"``\" at column " + std::to_string(at + 1) + " holds no text");
+        Flush();
+        spans_.push_back({std::string(text_.substr(at + 1, end - at - 1)), bold_, {}, {}, true});
+        return end + 1;
     }
 
     void Flush() {

@@ -47,20 +47,24 @@ std::string Inline(const std::vector<Span>& spans) {
     std::string out;
     for (const Span& span : spans) {
         if (!span.jumpTo.empty()) out += "<a href=\"#" + Id(span.jumpTo) + "\">" + Escaped(span.text) + "</a>";
+        else if (span.code) out += "<code>" + Escaped(span.text) + "</code>";
         else if (span.bold) out += "<strong>" + Escaped(span.text) + "</strong>";
         else out += Escaped(span.text);
     }
     return out;
 }
 
-std::string Row(const Paragraph& row, const std::vector<tools::Bytes>& pictures) {
+std::string DataUri(const tools::Bytes& png) { return "data:image/png;base64," + Base64(png); }
+
+std::string Row(const Paragraph& row, const std::vector<Picture>& pictures) {
     std::string out = "<tr>";
     if (row.picture >= 0) {
         if (static_cast<std::size_t>(row.picture) >= pictures.size())
             throw SourceError(row.line, "a row shows picture " + std::to_string(row.picture) + ", and the strip has " +
                                             std::to_string(pictures.size()));
-        out += "<td><img src=\"data:image/png;base64," + Base64(pictures[row.picture]) +
-               "\" width=\"16\" height=\"16\" alt=\"\"></td>";
+        const Picture& picture = pictures[row.picture];
+        out += "<td><img src=\"" + DataUri(picture.at1x) + "\" srcset=\"" + DataUri(picture.at2x) + " 2x, " +
+               DataUri(picture.at3x) + " 3x\" width=\"16\" height=\"16\" alt=\"\"></td>";
     }
     // A row is written as cells separated by tab characters, each in one span or across several.
     std::string cells = Inline(row.spans);
@@ -69,7 +73,7 @@ std::string Row(const Paragraph& row, const std::vector<tools::Bytes>& pictures)
 }
 
 void Section(std::string& out, const helpgen::Topic& topic, bool contents, const std::string& contentsId,
-           const std::vector<tools::Bytes>& pictures) {
+           const std::vector<Picture>& pictures) {
     out += "<section id=\"" + Id(topic.context) + "\">\n";
     out += contents ? "<h1>" + Escaped(topic.title) + "</h1>\n" : "<h2>" + Escaped(topic.title) + "</h2>\n";
     const std::vector<Paragraph>& paragraphs = topic.paragraphs;
@@ -99,11 +103,11 @@ constexpr char Style[] =
     "h1{font-size:1.5em;border-bottom:2px solid #c90}h2{font-size:1.2em;border-bottom:1px solid #ccc;margin-top:2em}"
     "table{border-collapse:collapse}td{padding:.15em .6em;vertical-align:middle}"
     "td:last-child{font-family:Consolas,monospace;white-space:pre}tr:nth-child(odd){background:#f6f6f6}"
-    "img{display:block}.back{font-size:.9em}";
+    "code{font-family:Consolas,monospace;white-space:pre}img{display:block}.back{font-size:.9em}";
 
 }  // namespace
 
-std::string WriteHtmlPage(const HelpDocument& document, const std::vector<tools::Bytes>& pictures) {
+std::string WriteHtmlPage(const HelpDocument& document, const std::vector<Picture>& pictures) {
     std::string out = "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n";
     out += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     out += "<title>" + Escaped(document.title) + "</title>\n";

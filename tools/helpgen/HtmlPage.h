@@ -8,11 +8,13 @@
 
 #include "../common/Bytes.h"
 #include "HelpDocument.h"
+#include "PictureStrip.h"
 
 namespace helpgen {
 
-// `document` holds the page's texts (UTF-8); `pictures` the PNG files that rows name by index.
+// `document` holds the page's texts (UTF-8); `pictures` the pictures that rows name by index, each
+// shown at 16 x 16 CSS pixels and sharp at two and three times that density.
 // Throws SourceError for a row whose picture is not there.
-std::string WriteHtmlPage(const HelpDocument& document, const std::vector<tools::Bytes>& pictures);
+std::string WriteHtmlPage(const HelpDocument& document, const std::vector<Picture>& pictures);
 
 }  // namespace helpgen

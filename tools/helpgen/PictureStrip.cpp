@@ -1,4 +1,5 @@
-// Reads the two BMP strips (bottom-up rows padded to four bytes) and cuts them into PNG pictures.
+// Reads the picture strips (the BMPs' rows bottom-up and padded to four bytes; the PNGs through
+// libpng) and cuts them into one PNG file a picture.
 #include "PictureStrip.h"
 
 #include <cstdint>
@@ -44,9 +45,8 @@ Bitmap ReadBmp(const std::filesystem::path& path, int bitsPerPixel) {
     return bmp;
 }
 
-}  // namespace
-
-std::vector<tools::Bytes> ReadPictureStrip(const std::filesystem::path& pictures, const std::filesystem::path& mask) {
+// The 16 px pictures.
+std::vector<tools::Bytes> ReadBmpStrip(const std::filesystem::path& pictures, const std::filesystem::path& mask) {
     const Bitmap colour = ReadBmp(pictures, 24), clear = ReadBmp(mask, 1);
     if (clear.width != colour.width) throw PictureError(mask.string() + " is not as wide as " + pictures.string());
     std::vector<tools::Bytes> pngs;
@@ -61,6 +61,46 @@ std::vector<tools::Bytes> ReadPictureStrip(const std::filesystem::path& pictures
         pngs.push_back(tools::pngFile(Side, Side, 4, rgba));
     }
     return pngs;
+}
+
+// The pictures of a PNG strip of `side` x `side` pictures.
+std::vector<tools::Bytes> ReadPngStrip(const std::filesystem::path& path, int side) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw PictureError("cannot read " + path.string());
+    const tools::Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    tools::RgbaImage strip;
+    try {
+        strip = tools::readPng(bytes);
+    } catch (const tools::PngError& error) {
+        throw PictureError(path.string() + ": " + error.what());
+    }
+    if (strip.height != side || strip.width % side)
+        throw PictureError(path.string() + ": not a strip of " + std::to_string(side) + " x " + std::to_string(side) +
+                           " pictures");
+    std::vector<tools::Bytes> pngs;
+    for (int left = 0; left < strip.width; left += side) {
+        tools::Bytes rgba;
+        for (int y = 0; y < side; ++y) {
+            const auto row = strip.rgba.begin() + 4 * (static_cast<std::ptrdiff_t>(y) * strip.width + left);
+            rgba.insert(rgba.end(), row, row + 4 * side);
+        }
+        pngs.push_back(tools::pngFile(side, side, 4, rgba));
+    }
+    return pngs;
+}
+
+}  // namespace
+
+std::vector<Picture> ReadPictureStrips(const std::filesystem::path& resources) {
+    const std::vector<tools::Bytes> at1x = ReadBmpStrip(resources / "ImgList.bmp", resources / "ImgListMask.bmp");
+    const std::vector<tools::Bytes> at2x = ReadPngStrip(resources / "ImgList32.png", 2 * Side);
+    const std::vector<tools::Bytes> at3x = ReadPngStrip(resources / "ImgList48.png", 3 * Side);
+    if (at2x.size() != at1x.size() || at3x.size() != at1x.size())
+        throw PictureError("the strips in " + resources.string() + " hold " + std::to_string(at1x.size()) + ", " +
+                           std::to_string(at2x.size()) + " and " + std::to_string(at3x.size()) + " pictures");
+    std::vector<Picture> pictures;
+    for (std::size_t i = 0; i < at1x.size(); ++i) pictures.push_back({at1x[i], at2x[i], at3x[i]});
+    return pictures;
 }
 
 }  // namespace helpgen

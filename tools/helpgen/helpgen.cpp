@@ -1,7 +1,8 @@
 // helpgen: writes Grinlet's help file (Windows Help, .hlp) and its HTML page from the UTF-8 source.
-//   Usage: helpgen <source> <output.hlp> [<output.html> <pictures.bmp> <mask.bmp>]
+//   Usage: helpgen <source> <output.hlp> [<output.html> <resources-folder>]
 // The list of emoticons ("@list emoticons") comes from the program's own catalogue; the page shows
-// each with its picture, cut from the program's 16 x 16 strip and its mask. Japanese text is
+// each with its picture, cut from the program's strips in the resources folder: 16 x 16 from
+// ImgList.bmp and its mask, with the 32 and 48 px pictures for denser screens. Japanese text is
 // written in code page 932 with the Shift-JIS character set in the .hlp file, in UTF-8 in the
 // page. A fault in the source is reported with its line, the exit code is 1 and no output file
 // is left behind; each file is written under another name first and renamed when complete. The
@@ -103,8 +104,8 @@ bool WriteWhole(const fs::path& output, const tools::Bytes& bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 && argc != 6) {
-        std::fprintf(stderr, "usage: helpgen <source> <output.hlp> [<output.html> <pictures.bmp> <mask.bmp>]\n");
+    if (argc != 3 && argc != 5) {
+        std::fprintf(stderr, "usage: helpgen <source> <output.hlp> [<output.html> <resources-folder>]\n");
         return 2;
     }
     const fs::path sourcePath = argv[1];
@@ -119,8 +120,8 @@ int main(int argc, char** argv) {
     try {
         const HelpDocument document = ReadHelpSource(source, ListsFromCatalogue());
         outputs.emplace_back(argv[2], WriteHlpFile(InCp932(ForOutput(Output::HlpOnly, document)), ShiftJisCharset));
-        if (argc == 6) {
-            const std::string page = WriteHtmlPage(ForOutput(Output::PageOnly, document), ReadPictureStrip(argv[4], argv[5]));
+        if (argc == 5) {
+            const std::string page = WriteHtmlPage(ForOutput(Output::PageOnly, document), ReadPictureStrips(argv[4]));
             outputs.emplace_back(argv[3], tools::Bytes(page.begin(), page.end()));
         }
     } catch (const SourceError& error) {

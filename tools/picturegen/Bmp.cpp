@@ -1,8 +1,6 @@
 // BMP files and bitmap headers.
 #include "Bmp.h"
 
-#include <map>
-
 namespace picturegen {
 
 using tools::put16;
@@ -52,24 +50,6 @@ Bytes bmp24(const Image& image) {
     }
     Bytes info;
     putInfoHeader(info, image.width, image.height, 24, static_cast<std::uint32_t>(pixels.size()), 0);
-    return bmpFile(info, pixels);
-}
-
-std::optional<Bytes> bmp8(const Image& image) {
-    std::map<std::uint32_t, int> palette;  // 0xRRGGBB to index, in colour order
-    for (Rgb c : image.pixels) palette.emplace(c.r << 16 | c.g << 8 | c.b, 0);
-    if (palette.size() > 256) return std::nullopt;
-    Bytes info;
-    int index = 0;
-    for (auto& [colour, at] : palette) at = index++;
-    Bytes pixels;
-    putRows(pixels, image.width, image.height, 8, [&](int x, int y) {
-        const Rgb c = image.at(x, y);
-        return palette.at(c.r << 16 | c.g << 8 | c.b);
-    });
-    putInfoHeader(info, image.width, image.height, 8, static_cast<std::uint32_t>(pixels.size()),
-                  static_cast<int>(palette.size()));
-    for (const auto& [colour, at] : palette) put32(info, colour);
     return bmpFile(info, pixels);
 }
 

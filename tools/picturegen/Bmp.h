@@ -1,9 +1,8 @@
-// Windows bitmaps: 24-bit and palettised BMP files, 1-bit masks, and the device-independent bitmap parts that
+// Windows bitmaps: 24-bit BMP files, 1-bit masks, and the device-independent bitmap parts that
 // icons are made of.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "../common/Bytes.h"
 #include "Image.h"
@@ -31,9 +30,6 @@ void putRows(Bytes& out, int width, int height, int bitsPerPixel, Bits bits) {
 }
 
 Bytes bmp24(const Image& image);
-
-// 8 bits a pixel with a palette of the image's own colours; nothing when it has more than 256.
-std::optional<Bytes> bmp8(const Image& image);
 
 // 1 bit a pixel: colour 0 black, colour 1 white; a set bit marks a transparent pixel.
 Bytes bmpMask(const Image& image);

@@ -1,4 +1,5 @@
-// The pictures as picturegen paints them: 24-bit colours and a transparency flag for each pixel.
+// The pictures as picturegen paints them: 24-bit colours and a transparency flag for each pixel, or
+// (for the icon's 32-bit images) 24-bit colours and how much of each pixel is covered.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,15 @@ struct Image {
     Rgb& at(int x, int y) { return pixels[y * width + x]; }
     Rgb at(int x, int y) const { return pixels[y * width + x]; }
     bool transparent(int x, int y) const { return clear[y * width + x] != 0; }
+};
+
+// Colours are not premultiplied: a half-covered pixel has the full colour and alpha 128.
+struct AlphaImage {
+    int width = 0, height = 0;
+    std::vector<Rgb> pixels;
+    std::vector<std::uint8_t> alpha;  // 0 transparent to 255 opaque
+
+    AlphaImage(int w, int h) : width(w), height(h), pixels(w * h), alpha(w * h, 0) {}
 };
 
 }  // namespace picturegen

@@ -2,8 +2,8 @@
 // as the files the program is built from, plus a contact sheet for people to look at.
 //   Usage: picturegen <output-dir>
 //   Writes, below <output-dir>: resources/ImgList.bmp and ImgListMask.bmp (the small set at 16 px),
-//          ImgList20.bmp, ImgListMask20.bmp and the same for 24 and 32 px, ImgListEmoji.bmp (the
-//          large set), Grinlet.ico (16 to 64 px), and docs/contact-sheet.png.
+//          ImgList20.png to ImgList80.png (the small set at each larger size, one strip each),
+//          ImgListEmoji.bmp (the large set), Grinlet.ico, and docs/contact-sheet.png.
 // Everything is computed from the shapes below (no clock, no randomness, no locale), so running it
 // again writes exactly the same bytes.
 #include <algorithm>
@@ -281,6 +281,36 @@ Pt scenePoint(const Scene& s, double x, double y, int size) {
     return {x * scale, s.flipped ? 32 - y * scale : y * scale};
 }
 
+// A scene's colour at `p`; nothing where no layer covers it.
+std::optional<Rgb> colourAt(const Scene& s, Pt p) {
+    const Layer* layer = topLayerAt(s, p);
+    if (!layer) return std::nullopt;
+    return layer->edge && layer->shape(p) > -layer->edgeWidth ? *layer->edge : layer->paint(p);
+}
+
+// Smooth pictures, `samples` x `samples` a pixel: each pixel's colour is the mean of the samples
+// that a layer covers, its alpha the share of them.
+AlphaImage paintSoft(const Scene& s, int size, int samples) {
+    AlphaImage image(size, size);
+    const int n = samples * samples;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            int sum[3] = {0, 0, 0}, covered = 0;
+            for (int sy = 0; sy < samples; ++sy)
+                for (int sx = 0; sx < samples; ++sx)
+                    if (const std::optional<Rgb> c =
+                            colourAt(s, scenePoint(s, x + (sx + 0.5) / samples, y + (sy + 0.5) / samples, size))) {
+                        sum[0] += c->r, sum[1] += c->g, sum[2] += c->b;
+                        ++covered;
+                    }
+            if (!covered) continue;
+            const auto mean = [covered](int total) { return static_cast<std::uint8_t>((total + covered / 2) / covered); };
+            image.pixels[y * size + x] = {mean(sum[0]), mean(sum[1]), mean(sum[2])};
+            image.alpha[y * size + x] = static_cast<std::uint8_t>((covered * 255 + n / 2) / n);
+        }
+    return image;
+}
+
 // The large pictures: 8 x 8 samples a pixel, on white.
 Image paintSmooth(const Scene& s) {
     constexpr int Size = 32, Samples = 8;
@@ -291,9 +321,7 @@ Image paintSmooth(const Scene& s) {
             for (int sy = 0; sy < Samples; ++sy)
                 for (int sx = 0; sx < Samples; ++sx) {
                     const Pt p = scenePoint(s, x + (sx + 0.5) / Samples, y + (sy + 0.5) / Samples, Size);
-                    Rgb c = White;
-                    if (const Layer* layer = topLayerAt(s, p))
-                        c = layer->edge && layer->shape(p) > -layer->edgeWidth ? *layer->edge : layer->paint(p);
+                    const Rgb c = colourAt(s, p).value_or(White);
                     sum[0] += c.r, sum[1] += c.g, sum[2] += c.b;
                 }
             constexpr int n = Samples * Samples;
@@ -305,12 +333,15 @@ Image paintSmooth(const Scene& s) {
 }
 
 // Which pixels of a picture `size` pixels wide a layer covers: those whose centre its shape holds,
-// with a one pixel border around the picture.
+// with a border around the picture as wide as the thickest rim.
 class Coverage {
 public:
-    Coverage(const Scene& s, const Layer& layer, int size) : size_(size), covered_((size + 2) * (size + 2)) {
-        for (int y = -1; y <= size; ++y)
-            for (int x = -1; x <= size; ++x)
+    static constexpr int Border = 4;
+
+    Coverage(const Scene& s, const Layer& layer, int size)
+        : size_(size), covered_((size + 2 * Border) * (size + 2 * Border)) {
+        for (int y = -Border; y < size + Border; ++y)
+            for (int x = -Border; x < size + Border; ++x)
                 covered_[at(x, y)] = layer.shape(scenePoint(s, x + 0.5, y + 0.5, size)) <= s.reach();
     }
     bool operator()(int x, int y) const { return covered_[at(x, y)]; }
@@ -332,14 +363,20 @@ public:
     }
 
 private:
-    int at(int x, int y) const { return (y + 1) * (size_ + 2) + x + 1; }
+    int at(int x, int y) const { return (y + Border) * (size_ + 2 * Border) + x + Border; }
     int size_;
     std::vector<std::uint8_t> covered_;
 };
 
+// How many pixels wide a layer's rim is in a crisp picture: one pixel up to 40 px, then growing with
+// the picture as the smooth pictures' edge does (two pixels at 48 to 72 px, three at 80).
+int rimWidth(const Layer& layer, int size) {
+    return std::clamp(static_cast<int>(std::lround(layer.edgeWidth * size / 48)), 1, Coverage::Border);
+}
+
 // Crisp pictures: one sample at each pixel centre, no blending; uncovered pixels are transparent
-// (and black, as the mask wants). An outlined layer's rim is its pixels that have a neighbour
-// it does not cover, which gives a clean one pixel line.
+// (and black, as the mask wants). An outlined layer's rim is its pixels that have one it does not
+// cover within the rim's width, which gives a clean line.
 Image paintCrisp(const Scene& s, int size) {
     std::vector<Coverage> coverage;
     for (const Layer& layer : s.layers) {
@@ -357,9 +394,12 @@ Image paintCrisp(const Scene& s, int size) {
             }
             const Layer& layer = s.layers[top];
             bool rim = false;
-            if (layer.edge)
-                for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
-                    rim = rim || !coverage[top](x + dx, y + dy);
+            if (layer.edge) {
+                const int width = rimWidth(layer, size);
+                for (int dy = -width; dy <= width; ++dy)
+                    for (int dx = -width; dx <= width; ++dx)
+                        if (dx * dx + dy * dy <= width * width) rim = rim || !coverage[top](x + dx, y + dy);
+            }
             image.at(x, y) = rim ? *layer.edge : layer.paint(scenePoint(s, x + 0.5, y + 0.5, size));
         }
     return image;
@@ -765,10 +805,14 @@ void coctail(Scene& s) {
 
 using Painter = void (*)(Scene&);
 
-// The sizes the small set is drawn at (100, 125, 150 and 200 %), and the icon's sizes: every small
-// and large icon size the system asks for from 100 to 200 %, largest first.
-constexpr int SmallSizes[] = {16, 20, 24, 32};
-constexpr int IconSizes[] = {64, 48, 40, 32, 24, 20, 16};
+// The sizes the small set is drawn at, one for each scaling step Windows offers from 100 to 500 %
+// (100, 125, 150, 175, 200, 225, 250, 300, 350, 400, 450 and 500 %), and the icon's sizes: the
+// small and large icon sizes the system asks for from 100 to 300 %, and Explorer's 96, 128 and 256.
+constexpr int SmallSizes[] = {16, 20, 24, 28, 32, 36, 40, 48, 56, 64, 72, 80};
+// The icon's sizes, largest first; at 16 and 32 px in 16 colours, at every other size in 32-bit colour
+// stored as PNG (a third to a fifteenth of the bytes of a 32-bit bitmap; Windows reads both).
+constexpr int IconSizes[] = {256, 128, 96, 72, 64, 48, 40, 32, 24, 20, 16};
+bool inSixteenColours(int size) { return size == 16 || size == 32; }
 
 // In catalogue order: picture n belongs to emoticon n.
 constexpr std::array<Painter, catalogue::Count> Pictures = {
@@ -796,16 +840,24 @@ Image paintLarge(int index) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The icon: the big grin, crisp, in the 16 standard colours.
-Image paintIcon(int size) {
+// The icon: the big grin. At 16 and 32 px crisp in the 16 standard colours, as it has always been
+// (the caption, the tray and Alt+Tab show these at 100 %); at every other size in 32-bit colour with
+// a soft edge.
+Image paintSixteenColourIcon(int size) {
     Scene s;
     s.small = size <= 16;
     s.plain = true;
-    s.resized = size != 16 && size != 32;  // the first two sizes keep their pixels
     smileD(s);
     Image image = paintCrisp(s, size);
     for (Rgb& c : image.pixels) c = Vga[nearestVga(c)];
     return image;
+}
+
+AlphaImage paintSoftIcon(int size) {
+    Scene s;
+    smileD(s);
+    // 8 x 8 samples up to 72 px, fewer above, where a pixel is a smaller part of the edge.
+    return paintSoft(s, size, size > 72 ? 4 : 8);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -924,7 +976,8 @@ int drawTile(Image& sheet, int left, int top, const Image& picture, int zoom, Rg
     return side;
 }
 
-// Enlarged so that a picture is at most 64 pixels: 4x for 16, 3x for 20, 2x for 24 and 32.
+// Enlarged so that a picture is at most 64 pixels: 4x for 16, 3x for 20, 2x for 24 to 32, and
+// not at all from 36 px on.
 int zoomFor(int size) { return std::max(1, 64 / size); }
 
 // The picture at 1x on white and dark, then enlarged on white and dark (an opaque picture is
@@ -936,7 +989,7 @@ int drawCell(Image& sheet, int left, int top, std::string_view caption, const Im
     int x = left, height = 0;
     for (int z : {1, zoom})
         for (Rgb backdrop : {White, Dark}) {
-            if (z == zoom && backdrop == White && opaque) continue;
+            if (z == zoom && ((backdrop == White && opaque) || zoom == 1)) continue;
             height = drawTile(sheet, x, top, picture, z, backdrop);
             x += height + 4;
         }
@@ -958,38 +1011,75 @@ int drawSet(Image& sheet, int top, std::string_view title, const std::vector<Ima
     return top + 8;
 }
 
+// The 16 px set is a 24-bit BMP and its 1-bit mask; every other size one PNG strip.
 struct SmallSet {
     int size;
-    std::string colourFile, maskFile;
     std::vector<Image> pictures;
+
+    std::string colourFile() const { return size == 16 ? "ImgList.bmp" : "ImgList" + std::to_string(size) + ".png"; }
+    std::string title() const {
+        const std::string n = std::to_string(size);
+        return "Small set, " + n + " x " + n + ": " + colourFile() + (size == 16 ? " + ImgListMask.bmp" : "");
+    }
 };
 
-struct Icon {
+struct SixteenColourIcon {
     int size;
     Image image;
 };
 
-Image contactSheet(const std::vector<SmallSet>& small, const std::vector<Image>& large, const std::vector<Icon>& icons) {
-    Image sheet(Margin * 2 + Columns * CellWidth - 20, 8000, SheetGrey);
+struct SoftIcon {
+    int size;
+    AlphaImage image;
+};
+
+// An icon image at 1x on white and on dark, its soft edge blended into each; returns the width used.
+int drawSoftIcon(Image& sheet, int left, int top, const SoftIcon& icon) {
+    constexpr int Border = 4;
+    const int side = icon.size + 2 * Border;
+    for (Rgb backdrop : {White, Dark}) {
+        fillRect(sheet, left, top, side, side, backdrop);
+        for (int y = 0; y < icon.size; ++y)
+            for (int x = 0; x < icon.size; ++x) {
+                const int at = y * icon.size + x;
+                sheet.at(left + Border + x, top + Border + y) = mix(backdrop, icon.image.pixels[at], icon.image.alpha[at] / 255.0);
+            }
+        left += side + 4;
+    }
+    return 2 * (side + 4);
+}
+
+Image contactSheet(const std::vector<SmallSet>& small, const std::vector<Image>& large,
+                   const std::vector<SixteenColourIcon>& sixteenColourIcons, const std::vector<SoftIcon>& softIcons) {
+    Image sheet(Margin * 2 + Columns * CellWidth - 20, 20000, SheetGrey);
     int top = Margin;
     drawText(sheet, Margin, top, "Grinlet pictures (1x and enlarged, on white and on dark)");
     top += LineHeight + 14;
-    for (const SmallSet& set : small) {
-        const std::string size = std::to_string(set.size);
-        top = drawSet(sheet, top, "Small set, " + size + " x " + size + ": " + set.colourFile + " + " + set.maskFile,
-                      set.pictures, false);
-    }
+    for (const SmallSet& set : small) top = drawSet(sheet, top, set.title(), set.pictures, false);
     top = drawSet(sheet, top, "Large set, 32 x 32: ImgListEmoji.bmp", large, true);
     drawText(sheet, Margin, top, "Icon, 16 colours: Grinlet.ico");
     top += LineHeight + 12;
     int rowHeight = 0;
-    for (std::size_t i = 0; i < icons.size(); ++i) {
-        const int column = static_cast<int>(i) % 2;
-        rowHeight = std::max(rowHeight, drawCell(sheet, Margin + column * 2 * CellWidth, top,
-                                                 "Icon " + std::to_string(icons[i].size), icons[i].image, false) +
-                                            14);
-        if (column == 1 || i + 1 == icons.size()) top += rowHeight, rowHeight = 0;
+    for (std::size_t i = 0; i < sixteenColourIcons.size(); ++i)
+        rowHeight = std::max(rowHeight, drawCell(sheet, Margin + static_cast<int>(i) * 2 * CellWidth, top,
+                                                 "Icon " + std::to_string(sixteenColourIcons[i].size),
+                                                 sixteenColourIcons[i].image, false));
+    top += rowHeight + 14;
+    drawText(sheet, Margin, top, "Icon, 32-bit colour with alpha: Grinlet.ico");
+    top += LineHeight + 12;
+    // Left to right, smallest first, in as many rows as the sheet's width needs.
+    int left = Margin;
+    rowHeight = 0;
+    for (auto icon = softIcons.rbegin(); icon != softIcons.rend(); ++icon) {
+        const std::string caption = "Icon " + std::to_string(icon->size);
+        const int width = std::max(2 * (icon->size + 12), static_cast<int>(caption.size()) * 6 * TextZoom);
+        if (left + width > sheet.width - Margin) top += rowHeight + 14, left = Margin, rowHeight = 0;
+        drawText(sheet, left, top, caption);
+        drawSoftIcon(sheet, left, top + LineHeight + 4, *icon);
+        left += width + 16;
+        rowHeight = std::max(rowHeight, LineHeight + 4 + icon->size + 8);
     }
+    top += rowHeight + 14;
     Image cropped(sheet.width, top + Margin, SheetGrey);
     std::copy_n(sheet.pixels.begin(), cropped.pixels.size(), cropped.pixels.begin());
     return cropped;
@@ -1027,35 +1117,44 @@ int main(int argc, char** argv) {
     const std::filesystem::path out = argv[1];
     std::vector<SmallSet> small;
     for (int size : SmallSizes) {
-        const std::string suffix = size == 16 ? "" : std::to_string(size);
-        SmallSet set{size, "ImgList" + suffix + ".bmp", "ImgListMask" + suffix + ".bmp", {}};
+        SmallSet set{size, {}};
         for (int i = 0; i < static_cast<int>(Pictures.size()); ++i) set.pictures.push_back(paintSmall(i, size));
         small.push_back(std::move(set));
     }
     std::vector<Image> large;
     for (int i = 0; i < static_cast<int>(Pictures.size()); ++i) large.push_back(paintLarge(i));
-    std::vector<Icon> icons;
-    std::vector<Image> iconImages;
+    std::vector<IconImage> iconImages;
+    std::vector<SixteenColourIcon> sixteenColourIcons;
+    std::vector<SoftIcon> softIcons;
     for (int size : IconSizes) {
-        icons.push_back({size, paintIcon(size)});
-        iconImages.push_back(icons.back().image);
+        if (inSixteenColours(size)) {
+            sixteenColourIcons.push_back({size, paintSixteenColourIcon(size)});
+            iconImages.push_back(sixteenColourIconImage(sixteenColourIcons.back().image));
+            continue;
+        }
+        softIcons.push_back({size, paintSoftIcon(size)});
+        iconImages.push_back(pngIconImage(softIcons.back().image));
     }
 
     bool ok = true;
     for (const SmallSet& set : small) {
         const Image colours = strip(set.pictures);
-        // The 16 px set keeps its 24-bit file; the larger ones fit a palette of their own colours.
-        const std::optional<Bytes> file = set.size == 16 ? bmp24(colours) : bmp8(colours);
+        if (set.size == 16) {
+            ok = ok && write(out / "resources" / set.colourFile(), bmp24(colours)) &&
+                 write(out / "resources" / "ImgListMask.bmp", bmpMask(colours));
+            continue;
+        }
+        // The larger sizes fit a palette of their own colours, with one entry for the transparent pixels.
+        const std::optional<Bytes> file = palettePngFile(colours);
         if (!file) {
-            std::fprintf(stderr, "picturegen: the %d px pictures use more than 256 colours\n", set.size);
+            std::fprintf(stderr, "picturegen: the %d px pictures use more than 255 colours\n", set.size);
             return 1;
         }
-        ok = ok && write(out / "resources" / set.colourFile, *file) &&
-             write(out / "resources" / set.maskFile, bmpMask(colours));
+        ok = ok && write(out / "resources" / set.colourFile(), *file);
     }
     ok = ok && write(out / "resources" / "ImgListEmoji.bmp", bmp24(strip(large))) &&
          write(out / "resources" / "Grinlet.ico", icoFile(iconImages)) &&
-         write(out / "docs" / "contact-sheet.png", pngFile(contactSheet(small, large, icons)));
+         write(out / "docs" / "contact-sheet.png", pngFile(contactSheet(small, large, sixteenColourIcons, softIcons)));
     if (!ok) std::fprintf(stderr, "picturegen: cannot write below %s\n", out.string().c_str());
     return ok ? 0 : 1;
 }
