@@ -1,9 +1,17 @@
 // Which size of the small pictures each DPI shows: the size drawn for every scaling step Windows offers, and at a
-// custom scaling between two steps the largest drawn size that does not overflow the row made for it.
+// custom scaling between two steps the largest drawn size that does not overflow the row made for it; and the
+// resource script naming every size with the names the program loads.
 #include "../../resources/ResourceIds.h"
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <map>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -53,6 +61,36 @@ TEST(PictureSize, EverySizeNamesTheResourcesThatHoldIt) {
             EXPECT_EQ(std::wstring(set.png), L"IMGLIST" + std::to_wstring(set.size) + L"_PNG");
         }
     }
+}
+
+// NAME TYPE "file" lines of the resource script: the type and the file of each name.
+std::map<std::string, std::pair<std::string, std::string>> ScriptedResources() {
+    std::ifstream script(std::filesystem::path(GRINLET_SOURCE_DIR) / "resources" / "Grinlet.rc");
+    std::map<std::string, std::pair<std::string, std::string>> resources;
+    for (std::string line; std::getline(script, line);) {
+        std::istringstream words(line);
+        std::string name, type, file;
+        if (words >> name >> type >> std::quoted(file)) resources[name] = {type, file};
+    }
+    return resources;
+}
+
+std::string Narrow(const wchar_t* wide) { return std::string(wide, wide + std::wcslen(wide)); }
+
+TEST(PictureSize, TheResourceScriptHoldsEverySizeUnderTheNameTheProgramLoads) {
+    const auto resources = ScriptedResources();
+    const auto expectResource = [&](const wchar_t* name, const std::string& type, const std::string& file) {
+        ASSERT_TRUE(resources.count(Narrow(name))) << Narrow(name) << " is not in the script";
+        EXPECT_EQ(resources.at(Narrow(name)), std::make_pair(type, file)) << Narrow(name);
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(GRINLET_SOURCE_DIR) / "resources" / file)) << file;
+    };
+    for (const SmallPictureResources& set : kSmallPictures) {
+        SCOPED_TRACE(set.size);
+        if (set.png) expectResource(set.png, "RCDATA", "ImgList" + std::to_string(set.size) + ".png");
+        if (set.colour) expectResource(set.colour, "BITMAP", "ImgList.bmp");
+        if (set.mask) expectResource(set.mask, "BITMAP", "ImgListMask.bmp");
+    }
+    expectResource(IMGLISTEMOJI_COLOUR_NAME, "BITMAP", "ImgListEmoji.bmp");
 }
 
 }  // namespace
