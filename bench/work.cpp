@@ -139,8 +139,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
                                       0, 0, client.right, client.bottom - statusBarHeight, window, nullptr, instance,
                                       nullptr);
     SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    const SmallPictureResources& pictures = SmallPicturesFor(scaled(16));
-    const HIMAGELIST small = PictureSet(instance, pictures.size, pictures.colour, pictures.mask);
+    // The size Grinlet shows at this DPI, from ready-made bitmaps (work.rc): the quickest way to show them.
+    const SmallPictureResources& pictures = SmallPicturesFor(dpi);
+    const std::wstring readyMade = L"IMGLIST" + std::to_wstring(pictures.size);
+    const HIMAGELIST small = pictures.png ? PictureSet(instance, pictures.size, (readyMade + L"_COLOUR").c_str(),
+                                                       (readyMade + L"_MASK").c_str())
+                                          : PictureSet(instance, pictures.size, pictures.colour, pictures.mask);
     const HIMAGELIST large = PictureSet(instance, 32, IMGLISTEMOJI_COLOUR_NAME, nullptr);
     ListView_SetImageList(list, small, LVSIL_SMALL);
     ListView_SetImageList(list, large, LVSIL_NORMAL);
