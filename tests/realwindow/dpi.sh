@@ -1,15 +1,36 @@
 #!/usr/bin/env bash
-# The program at 150 % and 200 % scaling (144 and 192 DPI) on a desktop whose window manager's panel holds the
-# notification area, read from screenshots: a first start's size, the first picture drawn at its own size (not a
-# smaller one blown up), the captions in the scaled font and none cut, the tray icon drawn at its cell's size,
+# The program at 150, 200 and 300 % scaling (144, 192 and 288 DPI) on a desktop whose window manager's panel holds
+# the notification area, read from screenshots: a first start's size, the first picture drawn at its own size (not
+# a smaller one blown up), the captions in the scaled font and none cut, the tray icon drawn at its cell's size,
 # and a placement saved at 96 DPI restored as it was saved.
-# Wine reads its DPI when its server starts: each DPI runs in a small prefix of its own (wine-dpi-prefix.sh).
+# Wine reads its DPI when its server starts: each DPI runs in a small prefix of its own (wine-dpi-prefix.sh), on
+# a virtual display of its own as large as a 4K screen (3840 x 2160), where the palette at 300 % (360 x 900) fits.
 source "$(dirname "$0")/lib.sh"
 
 INI="$RW_DIR/Grinlet.ini"
 TEST_PREFIX=$WINEPREFIX
 PANEL_PID=""
-trap 'stop_panel; rw_cleanup' EXIT
+LARGE_DISPLAY_PID=""
+trap 'stop_panel; stop_large_display; rw_cleanup' EXIT
+
+# A display as large as a 4K screen, for the scaled runs: the test display is smaller than the palette at 300 %.
+start_large_display() {
+  local number_file
+  number_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 3840x2160x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+  LARGE_DISPLAY_PID=$!
+  for _ in $(seq 100); do [ -s "$number_file" ] && break; sleep 0.05; done
+  [ -s "$number_file" ] || fail "no large virtual display"
+  export DISPLAY=":$(tr -d '\n' <"$number_file")"
+  rm -f "$number_file"
+}
+
+stop_large_display() {
+  [ -n "$LARGE_DISPLAY_PID" ] || return 0
+  kill "$LARGE_DISPLAY_PID" 2>/dev/null || true
+  wait "$LARGE_DISPLAY_PID" 2>/dev/null || true
+  LARGE_DISPLAY_PID=""
+}
 
 # A panel whose notification area holds icons of the system's small size at that scaling, as a desktop set
 # up for it does (icewm's own default is 24 pixels high).
@@ -57,12 +78,17 @@ caption_height() {  # SHOT PICTURE_SIZE
   convert "$RW_DIR/caption.png" -trim -format '%h' info:
 }
 
-# The first picture as drawn at this size, on the list's white: where the mask is set (white), the colour
-# picture is black and the background shows, so the lighter of the two is what the list draws.
+# The first picture as drawn at this size, on the list's white. At 16 px from the bitmaps: where the mask is set
+# (white), the colour picture is black and the background shows, so the lighter of the two is what the list draws.
+# Larger, from the size's PNG strip, its transparent colour laid on white.
 expected_picture() {  # SIZE OUT
-  local suffix=$1; [ "$1" -eq 16 ] && suffix=""
-  convert "$ROOT/resources/ImgList$suffix.bmp" -crop "$1x$1+0+0" +repage \
-    \( "$ROOT/resources/ImgListMask$suffix.bmp" -crop "$1x$1+0+0" +repage \) -compose lighten -composite "$2"
+  if [ "$1" -eq 16 ]; then
+    convert "$ROOT/resources/ImgList.bmp" -crop "16x16+0+0" +repage \
+      \( "$ROOT/resources/ImgListMask.bmp" -crop "16x16+0+0" +repage \) -compose lighten -composite "$2"
+  else
+    convert "$ROOT/resources/ImgList$1.png" -crop "$1x$1+0+0" +repage -background white -alpha remove -alpha off \
+      -type TrueColor "$2"
+  fi
 }
 
 # Whether the screenshot shows exactly that picture near the list's top-left corner: "yes" or "no".
@@ -98,10 +124,15 @@ check_tray_icon() {  # SHOT ICON_SIZE
   cp "$SHOTS/dpi-tray-$2.png" "$RW_DIR/tray.png"
   scene=$(identify -format '%[scene] %w\n' "$ROOT/resources/Grinlet.ico" | awk -v size="$2" '$2 == size { print $1 }')
   [ -n "$scene" ] || fail "the icon resource holds no $2 pixel image"
-  # The icon's image laid over what the cell shows: unchanged only where every opaque pixel is already the icon's.
-  convert "$RW_DIR/tray.png" "$ROOT/resources/Grinlet.ico[$scene]" -compose over -composite "$RW_DIR/tray-expected.png"
+  # Where the icon's own image of that size is opaque, the cell shows exactly its colours (its soft edge, partly
+  # clear, is blended with whatever lies behind it): compared with everything else blacked out on both sides.
+  convert "$ROOT/resources/Grinlet.ico[$scene]" -alpha extract -fx 'u >= 1 ? 1 : 0' "$RW_DIR/opaque.png"
+  [ "$(convert "$RW_DIR/opaque.png" -format '%[fx:mean * w * h]' info:)" != 0 ] || fail "the $2 pixel icon has no opaque pixel"
+  convert "$RW_DIR/tray.png" -alpha off "$RW_DIR/opaque.png" -compose multiply -composite "$RW_DIR/tray-opaque.png"
+  convert "$ROOT/resources/Grinlet.ico[$scene]" -alpha off "$RW_DIR/opaque.png" -compose multiply -composite \
+    "$RW_DIR/tray-expected.png"
   check_eq "the tray icon is the icon's own $2 pixel image, whole, filling its cell" 0 \
-    "$(compare -metric AE "$RW_DIR/tray-expected.png" "$RW_DIR/tray.png" null: 2>&1)"
+    "$(compare -metric AE "$RW_DIR/tray-expected.png" "$RW_DIR/tray-opaque.png" null: 2>&1)"
 }
 
 # At 96 DPI: the captions' letters as the design has them; then the window moved and resized by hand, and saved.
@@ -111,13 +142,14 @@ xdotool mousemove 900 700   # no item under the pointer: nothing hot-tracked in 
 read_list_rect
 CAPTION_96=$(caption_height "$(rw_screenshot dpi96)" 16)
 rw_drag 60 10 260 170
-rw_drag 318 458 448 608
-check_eq "at 96 DPI the window was moved and resized" "200 160 250 450" "$(rw_geometry)"
+rw_drag 318 458 598 608   # wider than wine lets a captioned window be at 300 % (320 pixels)
+check_eq "at 96 DPI the window was moved and resized" "200 160 400 450" "$(rw_geometry)"
 quit "at 96 DPI the program"
 SAVED=$(od -An -c "$INI")
 cp "$INI" "$RW_DIR/saved-at-96.ini"
 
-for dpi in ${RW_DPIS:-144 192}; do
+start_large_display
+for dpi in ${RW_DPIS:-144 192 288}; do
   echo "-- at $dpi DPI"
   size=$((16 * dpi / 96))
   WINEPREFIX=$(WINEPREFIX=$TEST_PREFIX "$ROOT/tests/wine-dpi-prefix.sh" "$dpi") || fail "no prefix at $dpi DPI"
@@ -126,7 +158,7 @@ for dpi in ${RW_DPIS:-144 192}; do
 
   cp "$RW_DIR/saved-at-96.ini" "$INI"
   rw_start
-  check_eq "at $dpi DPI the placement saved at 96 DPI is restored as saved" "200 160 250 450" "$(rw_geometry)"
+  check_eq "at $dpi DPI the placement saved at 96 DPI is restored as saved" "200 160 400 450" "$(rw_geometry)"
   quit "at $dpi DPI the program"
   check_eq "and saved again unchanged" "$SAVED" "$(od -An -c "$INI")"
 
