@@ -69,32 +69,37 @@ int IconSize(HICON icon) {
     return bitmap.bmWidth;
 }
 
+struct MenuItemShown {
+    bool read = false;
+    RECT item{};  // on the screen
+    SIZE text{};  // the caption in the menu's font
+};
+
+MenuItemShown openMenuItem;
+HMENU openMenu = nullptr;
+HWND openMenuOwner = nullptr;
+
+// A timer's work while the menu is open: where its last item is, then the menu closed.
+void CALLBACK MeasureOpenMenu(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    const int last = GetMenuItemCount(openMenu) - 1;
+    openMenuItem.read = GetMenuItemRect(openMenuOwner, openMenu, static_cast<UINT>(last), &openMenuItem.item) != FALSE;
+    EndMenu();
+}
+
 class DpiTest : public GrinletFixture {
 protected:
-    struct MenuItemShown {
-        bool read = false;
-        RECT item{};  // on the screen
-        SIZE text{};  // the caption in the menu's font
-    };
-
     // Opens the tray menu for real, and while it is open reads where the system put its last item ("Vampire").
     MenuItemShown ShowTrayMenuAndMeasureLastItem() {
-        static MenuItemShown shown;
-        static HMENU openMenu;
-        static HWND menuOwner;
-        shown = {};
+        openMenuItem = {};
         TPopupMenu::TrackFunction = [](HMENU menu, int x, int y, HWND owner) -> UINT {
             openMenu = menu;
-            menuOwner = owner;
-            SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR timer, DWORD) {
-                KillTimer(nullptr, timer);
-                const int last = GetMenuItemCount(openMenu) - 1;
-                shown.read = GetMenuItemRect(menuOwner, openMenu, static_cast<UINT>(last), &shown.item) != FALSE;
-                EndMenu();
-            });
+            openMenuOwner = owner;
+            SetTimer(nullptr, 0, 300, MeasureOpenMenu);
             return static_cast<UINT>(TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_NONOTIFY,
                                                       x, y, owner, nullptr));
         };
+        MenuItemShown& shown = openMenuItem;
         Form().PopTray->Popup(100, 100);
         Pump();
         NONCLIENTMETRICSW metrics{};
