@@ -23,7 +23,7 @@ export GRINLET_WINE32_PREFIX="$ROOT/build/wine32-test"
 WINE_IN=()
 
 PACKAGES=(cmake ninja-build g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest libgtest-dev
-          wine wine64 xvfb xdotool xclip x11-utils imagemagick fonts-ipafont-gothic icewm
+          wine wine64 fonts-wine xvfb xdotool xclip x11-utils imagemagick fonts-ipafont-gothic icewm
           locales debootstrap file python3 git)
 
 install_packages() {

@@ -1,6 +1,6 @@
 // The same-work floor: a plain Win32 program, no framework, that does at start what a user sees Grinlet do
 // (a 120 x 300 window in Grinlet's font, a small-icon list of the 23 emoticons with both picture sets from
-// Grinlet's own resource files, a simple status bar, a notification-area icon with its tooltip), so that the
+// Grinlet's own pictures (the larger small ones as ready-made bitmaps), a simple status bar, a notification-area icon with its tooltip), so that the
 // benchmark can tell what those parts cost under Wine from what Grinlet's own code adds. Like Grinlet it is
 // per-monitor DPI aware (the same manifest) and does that work at the screen's DPI: sizes scaled from 96 DPI,
 // the small pictures drawn for that size, the window's small icon at the size the system asks for.
@@ -139,8 +139,11 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
                                       0, 0, client.right, client.bottom - statusBarHeight, window, nullptr, instance,
                                       nullptr);
     SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    const SmallPictureResources& pictures = SmallPicturesFor(scaled(16));
-    const HIMAGELIST small = PictureSet(instance, pictures.size, pictures.colour, pictures.mask);
+    // The size Grinlet shows at this DPI, by Grinlet's own rule; loaded ready-made, with no decoding.
+    const int pictureSize = SmallPictureSizeFor(scaled(16));
+    const std::wstring colourName = pictureSize == 16 ? IMGLIST_COLOUR_NAME : L"STRIP" + std::to_wstring(pictureSize);
+    const std::wstring maskName = pictureSize == 16 ? IMGLIST_MASK_NAME : L"STRIPMASK" + std::to_wstring(pictureSize);
+    const HIMAGELIST small = PictureSet(instance, pictureSize, colourName.c_str(), maskName.c_str());
     const HIMAGELIST large = PictureSet(instance, 32, IMGLISTEMOJI_COLOUR_NAME, nullptr);
     ListView_SetImageList(list, small, LVSIL_SMALL);
     ListView_SetImageList(list, large, LVSIL_NORMAL);
