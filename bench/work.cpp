@@ -140,7 +140,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
                                       nullptr);
     SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     // The size Grinlet shows at this DPI, by Grinlet's own rule; loaded ready-made, with no decoding.
-    const int pictureSize = SmallPictureSizeFor(scaled(16));
+    const int pictureSize = SmallPicturesFor(dpi).size;
     const std::wstring colourName = pictureSize == 16 ? IMGLIST_COLOUR_NAME : L"STRIP" + std::to_wstring(pictureSize);
     const std::wstring maskName = pictureSize == 16 ? IMGLIST_MASK_NAME : L"STRIPMASK" + std::to_wstring(pictureSize);
     const HIMAGELIST small = PictureSet(instance, pictureSize, colourName.c_str(), maskName.c_str());
