@@ -71,6 +71,6 @@ shoot() {  # DPI
 for dpi in 96 192 288; do shoot "$dpi"; done
 for kind in palette tray-menu; do
   convert -background white "$OUT/$kind-96.png" \( "$OUT/$kind-192.png" -gravity west -splice 16x0 \) \
-    \( "$OUT/$kind-288.png" -gravity west -splice 16x0 \) -gravity north +append "$ROOT/docs/$kind-scaling.png"
+    \( "$OUT/$kind-288.png" -gravity west -splice 16x0 \) -gravity north +append +repage "$ROOT/docs/$kind-scaling.png"
   echo "docs/$kind-scaling.png"
 done
