@@ -7,6 +7,7 @@
 #   ./grinlet.sh build  builds only (host, win32, win64)
 #   ./grinlet.sh release  builds the 32-bit program and packs build/dist/Grinlet-<version>-win32.zip
 #                       and its SHA-256 sums file, build/dist/SHA256SUMS
+#   ./grinlet.sh readme-pictures  takes the README's pictures at 100, 200 and 300 % (tools/readme-pictures.sh)
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD
@@ -23,7 +24,7 @@ export GRINLET_WINE32_PREFIX="$ROOT/build/wine32-test"
 WINE_IN=()
 
 PACKAGES=(cmake ninja-build g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest libgtest-dev
-          wine wine64 xvfb xdotool xclip x11-utils imagemagick fonts-ipafont-gothic icewm
+          wine wine64 fonts-wine xvfb xdotool xclip x11-utils imagemagick fonts-ipafont-gothic icewm
           locales debootstrap file python3 git libpng-dev zlib1g-dev)
 
 install_packages() {
@@ -73,7 +74,7 @@ start_xvfb() {
   local n
   for n in $(seq 90 140); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp >/dev/null 2>&1 &
     XVFB_PID=$!
     export DISPLAY=":$n"
     for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
@@ -91,6 +92,10 @@ prepare_wine_prefix() {
     # The window's Japanese font, as Debian's IPA fonts provide it.
     "${WINE_IN[@]}" wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' /d 'IPAPGothic' /f >/dev/null 2>&1
     "${WINE_IN[@]}" wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS UI Gothic' /d 'IPAPGothic' /f >/dev/null 2>&1
+    # Caption buttons are drawn with the Marlett font, which Debian's fonts-wine holds but wine
+    # does not register: without it they show the letters 0, 1 and r.
+    "${WINE_IN[@]}" wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' /v 'Marlett (TrueType)' \
+      /d 'Z:\usr\share\wine\fonts\marlett.ttf' /f >/dev/null 2>&1
     if [ "${1:-}" = test ]; then
       "${WINE_IN[@]}" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     fi
@@ -197,6 +202,16 @@ run_tests_in_session() {
   return $failed
 }
 
+# The README's pictures, on a private display large enough for the palette at 300 %, in the test prefix's settings.
+take_readme_pictures() {
+  export WINEPREFIX="$TEST_PREFIX"
+  prepare_japanese_locale
+  XVFB_SCREEN=1600x1200x24 start_xvfb
+  trap 'end_wine_servers "$TEST_PREFIX"; kill $XVFB_PID 2>/dev/null || true' EXIT
+  prepare_wine_prefix test
+  bash tools/readme-pictures.sh
+}
+
 # The release a user downloads, packed from the 32-bit build tree, and its SHA-256 sums file.
 make_release() {
   rm -rf build/dist
@@ -212,5 +227,6 @@ case "${1:-}" in
   test-in-session) run_tests_in_session ;;   # started by "test" through tests/wine32/env.sh
   build) install_packages; build_all ;;
   release) install_packages; build_all; make_release ;;
+  readme-pictures) install_packages; build_all; take_readme_pictures ;;
   *) echo "usage: $0 run|test|test64|build|release" >&2; exit 2 ;;
 esac

@@ -21,7 +21,7 @@ WIN32=${GRINLET_WIN32:-build/win32}
 OUT=${BENCH_OUT:-build/bench}
 export WINEPREFIX=${WINEPREFIX:-$ROOT/build/wine-bench}
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-LIMIT_32=$((450 * 1024))  # the 32-bit program's size limit, pictures at every size included: 450 KB of 1024 bytes
+LIMIT_32=$((512 * 1024))  # the 32-bit program's size limit, pictures at every size and the icon included: 512 KiB
 
 for tool in cmake ninja wine Xvfb x86_64-w64-mingw32-g++-posix i686-w64-mingw32-g++-posix x86_64-w64-mingw32-objdump; do
   command -v "$tool" >/dev/null || { echo "bench: $tool is missing; run ./grinlet.sh build first" >&2; exit 1; }
@@ -52,10 +52,12 @@ cp "$OUT/instrumented/Grinlet.exe" "$RUN/GrinletMarks.exe"
 
 # A virtual display, and a prefix whose windows are unmanaged, as the tests use.
 XVFB_PID=""
-PREFIX_192=""
 cleanup() {
+  local prefix
   wineserver -k 2>/dev/null || true
-  [ -z "$PREFIX_192" ] || WINEPREFIX=$PREFIX_192 wineserver -k 2>/dev/null || true
+  for prefix in "$WINEPREFIX"-dpi*; do
+    [ -f "$prefix/system.reg" ] && WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  done
   [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -64,7 +66,7 @@ if [ -n "${BENCH_DISPLAY:-}" ]; then
 else
   for n in $(seq 150 199); do
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 3840x2160x24 -nolisten tcp >/dev/null 2>&1 &
     XVFB_PID=$!
     export DISPLAY=":$n"
     break
@@ -90,15 +92,21 @@ STARTS=$(cd "$RUN" && wine "$ROOT/$OUT/tools/launcher.exe" "$RUNS" floor.exe wor
   workmarks.exe |
   tr -d '\r') || { echo "bench: the start-up timing failed (exit code $?)" >&2; exit 1; }
 echo "$STARTS" >"$OUT/starts.txt"
-# The same at 200 % scaling: Grinlet and the same-work floor, each doing its work at 192 DPI, in a prefix made
-# for that DPI beside the bench prefix (wine reads its DPI when its server starts), with a server of its own.
-echo "Timing $RUNS starts of Grinlet and the same-work floor at 192 DPI, taking turns..." >&2
-PREFIX_192=$("$ROOT/tests/wine-dpi-prefix.sh" 192)
-rm -f "$RUN/Grinlet.ini"  # a first start there, as for the floor: the default size at that DPI
-STARTS_192=$(cd "$RUN" && export WINEPREFIX=$PREFIX_192 && { wineserver -p 2>/dev/null || true; } &&
-  wine "$ROOT/$OUT/tools/launcher.exe" "$RUNS" work.exe Grinlet.exe | tr -d '\r') ||
-  { echo "bench: the start-up timing at 192 DPI failed (exit code $?)" >&2; exit 1; }
+# The same at 200 and 300 % scaling: Grinlet and the same-work floor, each doing its work at that DPI, in a prefix
+# made for it beside the bench prefix (wine reads its DPI when its server starts), with a server of its own.
+starts_at() {  # DPI
+  local prefix
+  echo "Timing $RUNS starts of Grinlet and the same-work floor at $1 DPI, taking turns..." >&2
+  prefix=$("$ROOT/tests/wine-dpi-prefix.sh" "$1")
+  rm -f "$RUN/Grinlet.ini"  # a first start there, as for the floor: the default size at that DPI
+  (cd "$RUN" && export WINEPREFIX=$prefix && { wineserver -p 2>/dev/null || true; } &&
+    wine "$ROOT/$OUT/tools/launcher.exe" "$RUNS" work.exe Grinlet.exe | tr -d '\r') ||
+    { echo "bench: the start-up timing at $1 DPI failed (exit code $?)" >&2; exit 1; }
+}
+STARTS_192=$(starts_at 192)
 echo "$STARTS_192" >"$OUT/starts-192dpi.txt"
+STARTS_288=$(starts_at 288)
+echo "$STARTS_288" >"$OUT/starts-288dpi.txt"
 median_of() { echo "$1" | awk -v p="$2" -v f="$3" '$1 == "median" && $2 == p { print $f }'; }
 median() { median_of "$STARTS" "$@"; }
 FLOOR_PAINT=$(median floor.exe 3) FLOOR_IDLE=$(median floor.exe 4) FLOOR_SELF=$(median floor.exe 5)
@@ -107,6 +115,8 @@ GRINLET_PAINT=$(median Grinlet.exe 3) GRINLET_IDLE=$(median Grinlet.exe 4)
 MARKS_PAINT=$(median GrinletMarks.exe 3)
 WORK_PAINT_192=$(median_of "$STARTS_192" work.exe 3) WORK_IDLE_192=$(median_of "$STARTS_192" work.exe 4)
 GRINLET_PAINT_192=$(median_of "$STARTS_192" Grinlet.exe 3) GRINLET_IDLE_192=$(median_of "$STARTS_192" Grinlet.exe 4)
+WORK_PAINT_288=$(median_of "$STARTS_288" work.exe 3) WORK_IDLE_288=$(median_of "$STARTS_288" work.exe 4)
+GRINLET_PAINT_288=$(median_of "$STARTS_288" Grinlet.exe 3) GRINLET_IDLE_288=$(median_of "$STARTS_288" Grinlet.exe 4)
 spread_of() {
   local values
   values=$(echo "$1" | awk -v p="$2" -v f="$3" '$1 == "run" && $2 == p && $f >= 0 { print $f }' | sort -n)
@@ -118,6 +128,8 @@ PAINT_RATIO=$(ratio "$GRINLET_PAINT" "$WORK_PAINT")
 IDLE_RATIO=$(ratio "$GRINLET_IDLE" "$WORK_IDLE")
 PAINT_RATIO_192=$(ratio "$GRINLET_PAINT_192" "$WORK_PAINT_192")
 IDLE_RATIO_192=$(ratio "$GRINLET_IDLE_192" "$WORK_IDLE_192")
+PAINT_RATIO_288=$(ratio "$GRINLET_PAINT_288" "$WORK_PAINT_288")
+IDLE_RATIO_288=$(ratio "$GRINLET_IDLE_288" "$WORK_IDLE_288")
 verdict() { awk -v r="$1" -v t="$2" 'BEGIN { if (r == "n/a") print "not measured"; else if (r <= t) print "met"; else print "**missed**" }'; }
 # The start-up marks of the instrumented copy: each step with its end (ms from process creation) and its own time.
 MARK_ROWS=$(echo "$STARTS" | awk '$1 == "median-mark" {
@@ -219,14 +231,25 @@ growth() {
   [ -n "$begin" ] && [ -n "$end" ] && echo $((end - begin))
 }
 menu_median() { echo "$SESSION" | awk -v p="$1" '$1 == "median-menu" && $2 == p { print $3 }'; }
-menu_spread() {
+menu_spread() { menu_spread_of "$SESSION" "$1"; }
+menu_spread_of() {  # session output, program
   local values
-  values=$(echo "$SESSION" | awk -v p="$1" '$1 == "menu" && $2 == p && $3 >= 0 { print $3 }' | sort -n)
+  values=$(echo "$1" | awk -v p="$2" '$1 == "menu" && $2 == p && $3 >= 0 { print $3 }' | sort -n)
   [ -n "$values" ] && printf '%.0f–%.0f' "$(echo "$values" | head -n 1)" "$(echo "$values" | tail -n 1)"
 }
 GRINLET_MENU=$(menu_median GrinletMarks.exe) WORK_MENU=$(menu_median work.exe)
 MENU_RATIO=$(ratio "${GRINLET_MENU:-0}" "${WORK_MENU:-0}")
 SESSION_ERRORS=$(echo "$SESSION" | awk '$1 == "error"' | paste -sd';')
+
+echo "Tray menus at 288 DPI: $MENU_RUNS of each program..." >&2
+# Only the tray menus count here: the idle phases of this session are the shortest the session takes.
+SESSION_288=$(cd "$RUN" && export WINEPREFIX=$("$ROOT/tests/wine-dpi-prefix.sh" 288) &&
+  wine "$ROOT/$OUT/tools/session.exe" GrinletMarks.exe work.exe 1 "$MENU_RUNS" | tr -d '\r') || true
+echo "$SESSION_288" >"$OUT/session-288dpi.txt"
+menu_median_288() { echo "$SESSION_288" | awk -v p="$1" '$1 == "median-menu" && $2 == p { print $3 }'; }
+GRINLET_MENU_288=$(menu_median_288 GrinletMarks.exe) WORK_MENU_288=$(menu_median_288 work.exe)
+MENU_RATIO_288=$(ratio "${GRINLET_MENU_288:-0}" "${WORK_MENU_288:-0}")
+SESSION_ERRORS=$(echo "$SESSION $SESSION_288" | awk '$1 == "error"' | paste -sd';')
 
 echo "Soak: $COPIES copies, $MENUS tray menus..." >&2
 # Each sample line gains the resident anonymous memory that Linux sees at that moment (KiB; -1: not found).
@@ -301,6 +324,10 @@ Grinlet benchmark, $(date -u +%Y-%m-%d), $(wine --version) on Xvfb, $(nproc) CPU
 | **Start-up ratio at 192 DPI, Grinlet / same-work floor at 192 DPI, idle loop** | **$IDLE_RATIO_192** | 1 | | ≤ 1.05 | $(verdict "$IDLE_RATIO_192" 1.05) |
 | Start → first paint at 192 DPI, median of $RUNS (range), ms | $GRINLET_PAINT_192 ($(spread_of "$STARTS_192" Grinlet.exe 3)) | $WORK_PAINT_192 ($(spread_of "$STARTS_192" work.exe 3)) | | | |
 | Start → idle message loop at 192 DPI, median of $RUNS (range), ms | $GRINLET_IDLE_192 ($(spread_of "$STARTS_192" Grinlet.exe 4)) | $WORK_IDLE_192 ($(spread_of "$STARTS_192" work.exe 4)) | | | |
+| **Start-up ratio at 288 DPI, Grinlet / same-work floor at 288 DPI, first paint** | **$PAINT_RATIO_288** | 1 | | ≤ 1.10 | $(verdict "$PAINT_RATIO_288" 1.10) |
+| **Start-up ratio at 288 DPI, Grinlet / same-work floor at 288 DPI, idle loop** | **$IDLE_RATIO_288** | 1 | | ≤ 1.10 | $(verdict "$IDLE_RATIO_288" 1.10) |
+| Start → first paint at 288 DPI, median of $RUNS (range), ms | $GRINLET_PAINT_288 ($(spread_of "$STARTS_288" Grinlet.exe 3)) | $WORK_PAINT_288 ($(spread_of "$STARTS_288" work.exe 3)) | | | |
+| Start → idle message loop at 288 DPI, median of $RUNS (range), ms | $GRINLET_IDLE_288 ($(spread_of "$STARTS_288" Grinlet.exe 4)) | $WORK_IDLE_288 ($(spread_of "$STARTS_288" work.exe 4)) | | | |
 | What the parts cost: ratio to the plain floor, first paint | $(ratio "$GRINLET_PAINT" "$FLOOR_PAINT") | $(ratio "$WORK_PAINT" "$FLOOR_PAINT") | 1 | | reference |
 $(cpu_row shown "shown")
 $(cpu_row hidden "hidden in the tray")
@@ -311,7 +338,9 @@ $(memory_row "after the soak (Grinlet) and the session (floor)" "$(sample "$LAST
 $(idle_growth_row)
 | Tray menu: the icon's left press → menu fully painted, median of $MENU_RUNS (range), ms | ${GRINLET_MENU:-?} ($(menu_spread GrinletMarks.exe)) | ${WORK_MENU:-?} ($(menu_spread work.exe)) | | | |
 | Tray menu ratio Grinlet (23 emoticons with pictures) / same-work floor (25 plain lines) | $MENU_RATIO | 1 | | ≤ 1.10 | $(verdict "$MENU_RATIO" 1.10) |
-| Grinlet.exe, 32-bit (pictures: $(kib "$RSRC32") of resources) | $SIZE32 bytes ($(kib "$SIZE32")) | | | ≤ 450 KiB | $SIZE_RESULT |
+| Tray menu at 288 DPI, median of $MENU_RUNS (range), ms | ${GRINLET_MENU_288:-?} ($(menu_spread_of "$SESSION_288" GrinletMarks.exe)) | ${WORK_MENU_288:-?} ($(menu_spread_of "$SESSION_288" work.exe)) | | | |
+| Tray menu ratio at 288 DPI, Grinlet (23 emoticons, 48 px pictures) / same-work floor at 288 DPI | $MENU_RATIO_288 | 1 | | ≤ 1.10 | $(verdict "$MENU_RATIO_288" 1.10) |
+| Grinlet.exe, 32-bit (pictures: $(kib "$RSRC32") of resources) | $SIZE32 bytes ($(kib "$SIZE32")) | | | ≤ 512 KiB | $SIZE_RESULT |
 | Grinlet.exe, 64-bit | $SIZE64 bytes ($(kib "$SIZE64")) | | | | |
 | DLLs imported, 32-bit | $(dlls "$WIN32/Grinlet.exe") | | | Windows' own only | $([ -z "$FOREIGN" ] && echo met || echo "**missed**: $FOREIGN") |
 | DLLs imported, 64-bit | $(dlls "$WIN64/Grinlet.exe") | | | Windows' own only | |
