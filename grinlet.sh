@@ -206,7 +206,7 @@ run_tests_in_session() {
 take_readme_pictures() {
   export WINEPREFIX="$TEST_PREFIX"
   prepare_japanese_locale
-  XVFB_SCREEN=1600x1200x24 start_xvfb
+  XVFB_SCREEN=1600x1800x24 start_xvfb
   trap 'end_wine_servers "$TEST_PREFIX"; kill $XVFB_PID 2>/dev/null || true' EXIT
   prepare_wine_prefix test
   bash tools/readme-pictures.sh

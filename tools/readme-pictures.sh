@@ -44,7 +44,7 @@ shoot() {  # DPI
     $((160 * dpi / 96)) $((16 * dpi / 96)) $((120 * dpi / 96)) $((300 * dpi / 96)) >"$dir/Grinlet.ini"
   (cd "$dir" && wine Grinlet.exe) &
   window=$(wait_window '^Grinlet$') || die "the palette did not show at $dpi DPI"
-  xdotool mousemove 1500 1100
+  xdotool mousemove 1500 1700
   sleep 2
   import -window "$window" "$OUT/palette-$dpi.png"
 
@@ -60,7 +60,7 @@ shoot() {  # DPI
   sleep 1
   menu=$(comm -13 <(echo "$before" | sort) <(shown_windows | sort) | head -n 1)
   [ -n "$menu" ] || die "the tray menu did not open at $dpi DPI"
-  xdotool mousemove 1500 1100
+  xdotool mousemove 1500 1700
   sleep 1
   import -window "$menu" "$OUT/tray-menu-$dpi.png"
   # Nothing of this run is kept: the program and the prefix's server end with it.
