@@ -981,16 +981,16 @@ int drawTile(Image& sheet, int left, int top, const Image& picture, int zoom, Rg
 int zoomFor(int size) { return std::max(1, 64 / size); }
 
 // The picture at 1x on white and dark, then enlarged on white and dark (an opaque picture is
-// shown enlarged on dark only); returns the height used.
+// shown enlarged on dark only, a picture of 36 px or more not enlarged); returns the height used.
 int drawCell(Image& sheet, int left, int top, std::string_view caption, const Image& picture, bool opaque) {
     drawText(sheet, left, top, caption);
     top += LineHeight + 4;
     const int zoom = opaque ? 4 : zoomFor(picture.width);
     int x = left, height = 0;
-    for (int z : {1, zoom})
+    for (const bool enlarged : {false, true})
         for (Rgb backdrop : {White, Dark}) {
-            if (z == zoom && ((backdrop == White && opaque) || zoom == 1)) continue;
-            height = drawTile(sheet, x, top, picture, z, backdrop);
+            if (enlarged && (zoom == 1 || (backdrop == White && opaque))) continue;
+            height = drawTile(sheet, x, top, picture, enlarged ? zoom : 1, backdrop);
             x += height + 4;
         }
     return LineHeight + 4 + height;
