@@ -304,7 +304,9 @@ AlphaImage paintSoft(const Scene& s, int size, int samples) {
                         ++covered;
                     }
             if (!covered) continue;
-            const auto mean = [covered](int total) { return static_cast<std::uint8_t>((total + covered / 2) / covered); };
+            const auto mean = [covered](int total) {
+                return static_cast<std::uint8_t>((total + covered / 2) / covered);
+            };
             image.pixels[y * size + x] = {mean(sum[0]), mean(sum[1]), mean(sum[2])};
             image.alpha[y * size + x] = static_cast<std::uint8_t>((covered * 255 + n / 2) / n);
         }
@@ -810,7 +812,7 @@ using Painter = void (*)(Scene&);
 // small and large icon sizes the system asks for from 100 to 300 %, and Explorer's 96, 128 and 256.
 constexpr int SmallSizes[] = {16, 20, 24, 28, 32, 36, 40, 48, 56, 64, 72, 80};
 // The icon's sizes, largest first; at 16 and 32 px in 16 colours, at every other size in 32-bit colour
-// stored as PNG (a third to a fifteenth of the bytes of a 32-bit bitmap; Windows reads both).
+// stored as PNG (from 58 % of a 32-bit bitmap's bytes at 20 px to a fifteenth at 256; Windows reads both).
 constexpr int IconSizes[] = {256, 128, 96, 72, 64, 48, 40, 32, 24, 20, 16};
 bool inSixteenColours(int size) { return size == 16 || size == 32; }
 
@@ -981,16 +983,16 @@ int drawTile(Image& sheet, int left, int top, const Image& picture, int zoom, Rg
 int zoomFor(int size) { return std::max(1, 64 / size); }
 
 // The picture at 1x on white and dark, then enlarged on white and dark (an opaque picture is
-// shown enlarged on dark only); returns the height used.
+// shown enlarged on dark only, a picture of 36 px or more not enlarged); returns the height used.
 int drawCell(Image& sheet, int left, int top, std::string_view caption, const Image& picture, bool opaque) {
     drawText(sheet, left, top, caption);
     top += LineHeight + 4;
     const int zoom = opaque ? 4 : zoomFor(picture.width);
     int x = left, height = 0;
-    for (int z : {1, zoom})
+    for (const bool enlarged : {false, true})
         for (Rgb backdrop : {White, Dark}) {
-            if (z == zoom && ((backdrop == White && opaque) || zoom == 1)) continue;
-            height = drawTile(sheet, x, top, picture, z, backdrop);
+            if (enlarged && (zoom == 1 || (backdrop == White && opaque))) continue;
+            height = drawTile(sheet, x, top, picture, enlarged ? zoom : 1, backdrop);
             x += height + 4;
         }
     return LineHeight + 4 + height;
@@ -1033,8 +1035,8 @@ struct SoftIcon {
     AlphaImage image;
 };
 
-// An icon image at 1x on white and on dark, its soft edge blended into each; returns the width used.
-int drawSoftIcon(Image& sheet, int left, int top, const SoftIcon& icon) {
+// An icon image at 1x on white and on dark, its soft edge blended into each.
+void drawSoftIcon(Image& sheet, int left, int top, const SoftIcon& icon) {
     constexpr int Border = 4;
     const int side = icon.size + 2 * Border;
     for (Rgb backdrop : {White, Dark}) {
@@ -1042,11 +1044,11 @@ int drawSoftIcon(Image& sheet, int left, int top, const SoftIcon& icon) {
         for (int y = 0; y < icon.size; ++y)
             for (int x = 0; x < icon.size; ++x) {
                 const int at = y * icon.size + x;
-                sheet.at(left + Border + x, top + Border + y) = mix(backdrop, icon.image.pixels[at], icon.image.alpha[at] / 255.0);
+                sheet.at(left + Border + x, top + Border + y) =
+                    mix(backdrop, icon.image.pixels[at], icon.image.alpha[at] / 255.0);
             }
         left += side + 4;
     }
-    return 2 * (side + 4);
 }
 
 Image contactSheet(const std::vector<SmallSet>& small, const std::vector<Image>& large,
