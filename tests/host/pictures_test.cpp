@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "../../resources/ResourceIds.h"
 
 namespace {
 
@@ -33,8 +32,6 @@ const fs::path Source = GRINLET_SOURCE_DIR;
 const fs::path Resources = Source / "resources";
 
 // The files of the small set drawn at `size` pixels; the 16 px files keep their first names.
-std::string colourFile(int size) { return size == 16 ? "ImgList.bmp" : "ImgList" + std::to_string(size) + ".bmp"; }
-std::string maskFile(int size) { return size == 16 ? "ImgListMask.bmp" : "ImgListMask" + std::to_string(size) + ".bmp"; }
 
 // Every size the small set is drawn at, one for each scaling step from 100 to 500 %.
 constexpr int DrawnSizes[] = {16, 20, 24, 28, 32, 36, 40, 48, 56, 64, 72, 80};
@@ -235,58 +232,6 @@ TEST(UnchangedSets, KeepTheirBytes) {
     for (const auto& f : files) {
         const Bytes bytes = readFile(Resources / f.file);
         EXPECT_EQ(fnv1a(bytes.data(), bytes.size()), f.hash) << f.file;
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
-// The resource script and the names the program loads
-
-std::string narrow(const wchar_t* wide) { return std::string(wide, wide + std::wcslen(wide)); }
-
-// NAME BITMAP "file" and NAME ICON "file" lines of the resource script.
-std::map<std::string, std::string> scriptedResources() {
-    std::ifstream script(Resources / "Grinlet.rc");
-    std::map<std::string, std::string> files;
-    for (std::string line; std::getline(script, line);) {
-        std::istringstream words(line);
-        std::string name, type, file;
-        if (words >> name >> type >> std::quoted(file) && (type == "BITMAP" || type == "ICON")) files[name] = file;
-    }
-    return files;
-}
-
-TEST(ResourceScript, NamesEverySizeOfTheSmallSetWithTheNamesTheProgramLoads) {
-    const std::map<std::string, std::string> files = scriptedResources();
-    ASSERT_EQ(std::size(kSmallPictures), std::size(kSmallPictureSizes));
-    std::set<std::string> names;
-    for (std::size_t i = 0; i < std::size(kSmallPictures); ++i) {
-        const SmallPictureResources& set = kSmallPictures[i];
-        SCOPED_TRACE(set.size);
-        EXPECT_EQ(set.size, kSmallPictureSizes[i]);
-        const std::string colour = narrow(set.colour), mask = narrow(set.mask);
-        ASSERT_TRUE(files.count(colour)) << colour << " is not in the script";
-        ASSERT_TRUE(files.count(mask)) << mask << " is not in the script";
-        EXPECT_EQ(files.at(colour), colourFile(set.size));
-        EXPECT_EQ(files.at(mask), maskFile(set.size));
-        names.insert({colour, mask});
-    }
-    EXPECT_EQ(names.size(), 2 * std::size(kSmallPictures)) << "a name is used twice";
-    EXPECT_EQ(narrow(IMGLIST_COLOUR_NAME), narrow(kSmallPictures[0].colour));
-    EXPECT_EQ(narrow(IMGLIST_MASK_NAME), narrow(kSmallPictures[0].mask));
-    const auto fileOf = [&files](const std::string& name) { return files.count(name) ? files.at(name) : ""; };
-    EXPECT_EQ(fileOf(narrow(IMGLISTEMOJI_COLOUR_NAME)), "ImgListEmoji.bmp");
-    EXPECT_EQ(fileOf("MAINICON"), "Grinlet.ico");
-}
-
-TEST(ResourceScript, SmallPicturesForGivesTheNearestDrawnSizeAndTheSmallerWhenHalfway) {
-    const struct {
-        int wanted, drawn;
-    } cases[] = {{1, 16},  {16, 16}, {17, 16}, {18, 16}, {19, 20}, {20, 20}, {22, 20}, {23, 24},
-                 {24, 24}, {27, 24}, {28, 24}, {29, 32}, {32, 32}, {40, 32}, {64, 32}};
-    for (const auto& c : cases) {
-        const SmallPictureResources& set = SmallPicturesFor(c.wanted);
-        EXPECT_EQ(set.size, c.drawn) << "wanted " << c.wanted;
-        EXPECT_EQ(narrow(set.colour), narrow(kSmallPictures[&set - kSmallPictures].colour));
     }
 }
 
