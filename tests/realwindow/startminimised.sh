@@ -27,7 +27,7 @@ click_at() {  # x y [button] [repeat]
 }
 
 rw_start_with /min
-TRAY=$(rw_wait_window '^Wine System Tray$') || fail "no icon came into the tray"
+TRAY=$(rw_wait_tray) || fail "no icon came into the tray"
 for _ in $(seq 120); do
   rw_wine "$RW_DIR/waitidle.exe" TGrinletForm && break   # 1 while its window does not exist yet
   sleep 0.5

@@ -1,4 +1,4 @@
-// The window at the DPI the display reports (CTest runs this program in a prefix at 96, 144 and 192 DPI, and
+// The window at the DPI the display reports (CTest runs this program in a prefix at 96, 144, 192 and 288 DPI, and
 // names that DPI on its command line as --expected-dpi=N), and moved to a monitor of another DPI: every size it
 // uses follows that DPI.
 #include "GrinletFixture.h"
@@ -26,6 +26,7 @@ constexpr DpiSizes kSizes[] = {
     {120, 150, 375, 15, 20, 24, 20, 40},
     {144, 180, 450, 18, 24, 29, 24, 48},
     {192, 240, 600, 24, 32, 38, 32, 64},
+    {288, 360, 900, 36, 32, 57, 48, 96},
 };
 
 const DpiSizes& SizesAt(int dpi) {
