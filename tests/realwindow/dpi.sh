@@ -110,7 +110,7 @@ rw_focus
 xdotool mousemove 900 700   # no item under the pointer: nothing hot-tracked in the screenshots
 read_list_rect
 CAPTION_96=$(caption_height "$(rw_screenshot dpi96)" 16)
-rw_drag 60 10 260 170
+rw_drag 30 10 230 170   # the title bar by its text, left of the caption buttons
 rw_drag 318 458 448 608
 check_eq "at 96 DPI the window was moved and resized" "200 160 250 450" "$(rw_geometry)"
 quit "at 96 DPI the program"

@@ -128,6 +128,19 @@ rw_wait_window() { rw_wait_search --name "$1"; }
 rw_tray_window() { xdotool search --onlyvisible --classname '^explorer\.exe$' 2>/dev/null | head -n 1 || true; }
 rw_wait_tray() { rw_wait_search --classname '^explorer\.exe$'; }
 
+# The open menus' heights, one a line: the visible windows without a name that are taller than a tooltip, and
+# neither the root window nor wine's tray window (which has no name under Wine 10).
+rw_open_menu_heights() {
+  local w tray X Y WIDTH HEIGHT SCREEN WINDOW
+  tray=$(rw_tray_window)
+  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ] && [ "$w" != "$tray" ] || continue
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    [ "$WIDTH" -lt 1024 ] && [ "$HEIGHT" -gt 40 ] && echo "$HEIGHT"
+  done
+  return 0
+}
+
 # Sets the Windows version that the prefix reports to Grinlet.exe (win7, win10 ...), where a test needs one:
 # the prefix's own is Windows 7 in Wine 8's default prefix and Windows 10 in Wine 10's. Without VERSION, the
 # prefix's own again: the other scripts share the prefix, so a script that sets one puts it back at its end.
@@ -146,13 +159,10 @@ rw_focus() { xdotool windowfocus --sync "${1:-$RW_WINDOW}" 2>/dev/null || true; 
 
 rw_keys() { xdotool key --delay 80 "$@"; sleep "$RW_SETTLE"; }
 
-# Presses the left button at one screen point, moves a little and then in two steps, and lets go at another.
-# Wine 10 moves a window by its caption only once the pointer has moved a little while the button is down, as a
-# person's hand does; a first jump of a hundred pixels leaves it where it was.
+# Presses the left button at one screen point, moves in two steps and lets go at another.
 rw_drag() {  # fromX fromY toX toY
   xdotool mousemove "$1" "$2"; sleep 0.3
   xdotool mousedown 1; sleep 0.3
-  xdotool mousemove $(($1 + ($3 > $1) - ($3 < $1))) $(($2 + ($4 > $2) - ($4 < $2))); sleep 0.3
   xdotool mousemove $((($1 + $3) / 2)) $((($2 + $4) / 2)); sleep 0.3
   xdotool mousemove "$3" "$4"; sleep 0.3
   xdotool mouseup 1; sleep 0.5

@@ -8,16 +8,7 @@ source "$(dirname "$0")/lib.sh"
 
 printf '%s\r\n' '// Grinlet Init File  (Grinlet.ini)' '' Left=300 Top=200 Width=120 Height=300 >"$RW_DIR/Grinlet.ini"
 
-# Menus are the visible windows without a name that are taller than a tooltip and not the root window.
-open_menus() {
-  local count=0 w X Y WIDTH HEIGHT SCREEN WINDOW
-  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-    [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ] || continue
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    [ "$WIDTH" -lt 1024 ] && [ "$HEIGHT" -gt 40 ] && count=$((count + 1))
-  done
-  echo "$count"
-}
+open_menus() { rw_open_menu_heights | grep -c . || true; }
 
 window_shown() { [ -n "$(xdotool search --onlyvisible --name '^Grinlet$' 2>/dev/null)" ] && echo yes || echo no; }
 
