@@ -71,11 +71,12 @@ prepare_japanese_locale() {
   export LOCPATH="$ROOT/build/locale"
 }
 
-# Starts a private X display in the background; sets DISPLAY and XVFB_PID. Xvfb takes a free display number
-# itself and tells it once it is ready, so that layers starting side by side never share one.
-start_xvfb() {
+# Starts a private X display in the background, 1024 x 768 unless SIZE says otherwise; sets DISPLAY and XVFB_PID.
+# Xvfb takes a free display number itself and tells it once it is ready, so that layers starting side by side
+# never share one.
+start_xvfb() {  # [SIZE]
   local number; number=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$number" >/dev/null 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 100); do [ -s "$number" ] && break; sleep 0.1; done
   export DISPLAY=":$(tr -d '\n' <"$number")"
@@ -181,8 +182,8 @@ wait_for_layers() {
 elapsed() { echo "$((SECONDS / 60)) min $((SECONDS % 60)) s"; }
 
 # Starts this layer's own display; its wine servers and display end with it.
-open_display() {  # TEST_PREFIX
-  start_xvfb
+open_display() {  # TEST_PREFIX [SIZE]
+  start_xvfb "${2:-}"
   trap "end_wine_servers '$1'; kill \$XVFB_PID 2>/dev/null || true" EXIT
 }
 
@@ -266,7 +267,8 @@ run_tests_in_session() {  # wine32 | wine10
     wine10)
       WINE_IN=(tests/wine10/env.sh exec)
       export WINEPREFIX="$WINE10_PREFIX" GRINLET_WINE10_PREFIX="$WINE10_PREFIX"
-      open_display "$WINEPREFIX"
+      # A screen that holds the window at 300 % (360 x 900) whole: Wine 10 runs the DPI tests at 288 DPI.
+      open_display "$WINEPREFIX" 1920x1200
       prepare_wine_prefix test
       echo "== real-window tests, 64-bit (Wine 10 in the trixie chroot, on Xvfb)"
       RW_BUILDS=win64-wine10 bash tests/realwindow/run-all.sh || failed=1

@@ -57,6 +57,20 @@ caption_height() {  # SHOT PICTURE_SIZE
   convert "$RW_DIR/caption.png" -trim -format '%h' info:
 }
 
+# The size of the small pictures at a DPI: of the picture sets in resources/, the one nearest to 16 pixels scaled
+# (of two as near, the smaller), as the program chooses it.
+picture_size() {  # DPI
+  local wanted=$((16 * $1 / 96)) best=0 file size
+  for file in "$ROOT"/resources/ImgList.bmp "$ROOT"/resources/ImgList[0-9]*.bmp; do
+    size=${file##*/ImgList}; size=${size%.bmp}; size=${size:-16}
+    distance=$((size > wanted ? size - wanted : wanted - size)) best_distance=$((best > wanted ? best - wanted : wanted - best))
+    if [ "$best" -eq 0 ] || [ "$distance" -lt "$best_distance" ] || { [ "$distance" -eq "$best_distance" ] && [ "$size" -lt "$best" ]; }; then
+      best=$size
+    fi
+  done
+  echo "$best"
+}
+
 # The first picture as drawn at this size, on the list's white: where the mask is set (white), the colour
 # picture is black and the background shows, so the lighter of the two is what the list draws.
 expected_picture() {  # SIZE OUT
@@ -111,22 +125,22 @@ xdotool mousemove 900 700   # no item under the pointer: nothing hot-tracked in 
 read_list_rect
 CAPTION_96=$(caption_height "$(rw_screenshot dpi96)" 16)
 rw_drag 30 10 230 170   # the title bar by its text, left of the caption buttons
-rw_drag 318 458 448 608
-check_eq "at 96 DPI the window was moved and resized" "200 160 250 450" "$(rw_geometry)"
+rw_drag 318 458 548 608   # wider than the narrowest window at 300 % (Wine 10: 337 pixels)
+check_eq "at 96 DPI the window was moved and resized" "200 160 350 450" "$(rw_geometry)"
 quit "at 96 DPI the program"
 SAVED=$(od -An -c "$INI")
 cp "$INI" "$RW_DIR/saved-at-96.ini"
 
 for dpi in ${RW_DPIS:-144 192}; do
   echo "-- at $dpi DPI"
-  size=$((16 * dpi / 96))
+  icon=$((16 * dpi / 96)) size=$(picture_size "$dpi")
   WINEPREFIX=$(WINEPREFIX=$TEST_PREFIX "$ROOT/tests/wine-dpi-prefix.sh" "$dpi") || fail "no prefix at $dpi DPI"
   export WINEPREFIX
-  start_panel "$size"
+  start_panel "$icon"
 
   cp "$RW_DIR/saved-at-96.ini" "$INI"
   rw_start
-  check_eq "at $dpi DPI the placement saved at 96 DPI is restored as saved" "200 160 250 450" "$(rw_geometry)"
+  check_eq "at $dpi DPI the placement saved at 96 DPI is restored as saved" "200 160 350 450" "$(rw_geometry)"
   quit "at $dpi DPI the program"
   check_eq "and saved again unchanged" "$SAVED" "$(od -An -c "$INI")"
 
@@ -152,7 +166,7 @@ for dpi in ${RW_DPIS:-144 192}; do
   read_list_rect
   check_eq "no caption is cut: the captions reach as far as in a window 80 pixels wider" \
     "$(captions_reach "$(rw_screenshot "dpi$dpi-wide")" "$size")" "$reach"
-  check_tray_icon "$shot" "$size"
+  check_tray_icon "$shot" "$icon"
   quit "at $dpi DPI the program"
   "${RW_WINESERVER[@]}" -w   # this prefix's server ends, and its notification area with it
   stop_panel

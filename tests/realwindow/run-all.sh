@@ -12,10 +12,6 @@ passed=0 failed=0
 for build in ${RW_BUILDS:-win64 win32}; do
   for script in *.sh; do
     case "$script" in lib.sh|run-all.sh|wine.sh) continue ;; esac
-    # Not yet under Wine 10: its screenshot checks look for the list's first picture within 4 pixels of where
-    # listrect.exe puts the list, and under Wine 10 at 192 DPI the picture, drawn exactly, lies further off. Until
-    # that is understood, the Windows-side DPI tests (96, 192 and 288 DPI) cover Wine 10's scaling.
-    [ "$build/$script" = win64-wine10/dpi.sh ] && { echo "-- $script ($build) not run: see run-all.sh"; continue; }
     echo "-- $script ($build)"
     output=$(mktemp) started=$SECONDS
     if RW_BUILD=$build bash "$script" 2>&1 | tee "$output"; then

@@ -3,7 +3,7 @@
 # i386 chroot's wine, inside the session that tests/wine32/env.sh opens).
 # Sourced by lib.sh and run-all.sh; sets RW_TREE (the build folder whose program runs), RW_WINE (the command that
 # runs a Windows program), RW_WINESERVER, RW_CXX (the compiler for helper programs), RW_SETTLE and, for the
-# chroots' wines, WINEPREFIX.
+# chroots' wines, WINEPREFIX; for Wine 10 also RW_DPIS (dpi.sh).
 ROOT=${ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
 RW_BUILD=${RW_BUILD:-win64}
 case "$RW_BUILD" in
@@ -14,6 +14,7 @@ case "$RW_BUILD" in
     RW_WINESERVER=("$ROOT/tests/wine10/env.sh" exec wineserver)
     RW_CXX=x86_64-w64-mingw32-g++
     RW_SETTLE=0.4
+    RW_DPIS=${RW_DPIS:-192 288}   # the DPIs dpi.sh tries after 96: Wine 10's are 96, 192 and 288
     export WINEPREFIX="${GRINLET_WINE10_PREFIX:-$ROOT/build/wine10-test}" ;;
   win32)
     RW_TREE=win32
