@@ -7,7 +7,7 @@
 #   CHROOT_PACKAGES  what apt installs in it
 #   RECIPE        a line that changes whenever the above change: a system built from another recipe is made again
 #   CHROOT_ENV    NAME=VALUE settings for programs run in it, besides Wine's own
-# and define three functions (each may do nothing): before_build (after the host's tools are checked),
+# and define four functions (each may do nothing): before_build (after the host's tools are checked),
 # after_install (in the chroot, its packages installed), before_mount (each session, before mount_all) and
 # after_unmount (each session, at its end).
 # Needs root (mount, chroot). Sessions of several clones on one machine take turns.
