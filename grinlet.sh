@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Grinlet's one entry point on Debian 12:
 #   ./grinlet.sh run    installs what is missing, builds, and starts Grinlet under wine
-#   ./grinlet.sh test   installs what is missing, builds everything and runs every test, on the 64-bit
-#                       build and (in an i386 chroot, see tests/wine32/env.sh) on the 32-bit one
-#   ./grinlet.sh test64 the same without the 32-bit layers, for machines that cannot take that route
+#   ./grinlet.sh test   installs what is missing, builds everything and runs every test: on the 64-bit build
+#                       under the host's Wine 8 and under Wine 10 (in an amd64 Debian 13 chroot, see
+#                       tests/wine10/env.sh), and on the 32-bit one (in an i386 chroot, see tests/wine32/env.sh)
+#   ./grinlet.sh test64 the 64-bit build under the host's Wine 8 only, for machines that cannot build the chroots
 #   ./grinlet.sh build  builds only (host, win32, win64)
 #   ./grinlet.sh release  builds the 32-bit program and packs build/dist/Grinlet-<version>-win32.zip
 #                       and its SHA-256 sums file, build/dist/SHA256SUMS
@@ -20,6 +21,8 @@ RUN_PREFIX="$ROOT/build/wine-run"
 TEST_PREFIX="$ROOT/build/wine-test"
 # The 32-bit tests' prefix, used by the i386 chroot's wine; the build tree has the same path in there.
 export GRINLET_WINE32_PREFIX="$ROOT/build/wine32-test"
+# Wine 10's prefix for the 64-bit tests: the second Windows, in the trixie chroot (tests/wine10/env.sh).
+WINE10_PREFIX="$ROOT/build/wine10-test"
 # How wine is reached: the host's for 64-bit programs; prepare_wine_prefix also serves the chroot's.
 WINE_IN=()
 
@@ -69,17 +72,18 @@ prepare_japanese_locale() {
   export LOCPATH="$ROOT/build/locale"
 }
 
-# Starts a private X display in the background; sets DISPLAY and XVFB_PID.
-start_xvfb() {
-  local n
-  for n in $(seq 90 140); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
-    kill "$XVFB_PID" 2>/dev/null || true
-  done
+# Starts a private X display in the background, 1024 x 768 unless SIZE says otherwise; sets DISPLAY and XVFB_PID.
+# Xvfb takes a free display number itself and tells it once it is ready, so that layers starting side by side
+# never share one.
+start_xvfb() {  # [SIZE]
+  local number; number=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do [ -s "$number" ] && break; sleep 0.1; done
+  export DISPLAY=":$(tr -d '\n' <"$number")"
+  rm -f "$number"
+  [ "$DISPLAY" != ":" ] && xdpyinfo >/dev/null 2>&1 && return 0
+  kill "$XVFB_PID" 2>/dev/null || true
   echo "could not start Xvfb" >&2
   return 1
 }
@@ -136,37 +140,98 @@ run_program() {
   echo "Screenshot: $ROOT/build/screenshots/grinlet.png"
 }
 
-# Every test layer; $1: "all" (both builds) or "64" (the 64-bit build only).
+# Every test layer; $1: "all" (both builds, both Wines) or "64" (the 64-bit build under Wine 8 only).
+# The layers run side by side, each on a virtual display and in wine prefixes of its own (real-window tests take
+# the focus and find windows by their titles), each with its output in build/logs/LAYER.log, printed whole when
+# the layer ends. A layer that fails fails the command.
 run_tests() {
-  export WINEPREFIX="$TEST_PREFIX"
   prepare_japanese_locale
-  start_xvfb
-  trap 'wineserver -k 2>/dev/null || true; kill $XVFB_PID 2>/dev/null || true' EXIT
-  prepare_wine_prefix test
-  rm -f build/realwindow/failures.log build/*/Testing/Temporary/LastTestsFailed.log
-  local failed=0
-  echo "== host tests"
-  (cd build/host && ctest --output-on-failure) || failed=1
-  echo "== Windows-side tests, 64-bit (wine)"
-  (cd build/win64 && ctest --output-on-failure) || failed=1
-  end_wine_servers "$TEST_PREFIX"
+  rm -rf build/realwindow/failures.log build/*/Testing/Temporary/LastTestsFailed.log
+  start_layer wine8 run_wine8_layer
   if [ "$1" = all ]; then
-    # The 32-bit layers need the i386 chroot: the session builds it when missing, mounts it, and
-    # unmounts and unregisters it again when they end. Its real-window run covers both builds.
-    local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo --preserve-env=DISPLAY,LOCPATH,GRINLET_WINE32_PREFIX,GRINLET_I386_DIR)
-    "${sudo[@]}" tests/wine32/env.sh session ./grinlet.sh test-in-session || failed=1
-  else
-    echo "== real-window tests, 64-bit (wine on Xvfb)"
-    RW_BUILDS=win64 bash tests/realwindow/run-all.sh || failed=1
+    start_layer wine32 run_in_session tests/wine32/env.sh wine32
+    start_layer wine10 run_in_session tests/wine10/env.sh wine10
   fi
-  echo "== release zip"
-  make_release && bash tests/release.sh || failed=1
+  start_layer release run_release_layer
+  local failed=0
+  wait_for_layers || failed=1
   [ $failed -eq 0 ] || print_failures
   return $failed
 }
 
-# What failed, once more at the end of a long log.
+# Runs a layer in the background, its output to its log. LAYERS maps each job to its layer.
+declare -A LAYERS=()
+start_layer() {  # NAME COMMAND...
+  local name=$1; shift
+  mkdir -p build/logs
+  ("$@") >"build/logs/$name.log" 2>&1 &
+  LAYERS[$!]=$name
+  echo "-- layer $name started (log: build/logs/$name.log)"
+}
+
+# Prints each layer's log as it ends; fails when any layer failed.
+wait_for_layers() {
+  local failed=0 pid status name
+  while [ ${#LAYERS[@]} -gt 0 ]; do
+    status=0
+    wait -n -p pid "${!LAYERS[@]}" || status=$?
+    name=${LAYERS[$pid]}
+    unset "LAYERS[$pid]"
+    cat "build/logs/$name.log"
+    if [ $status -eq 0 ]; then echo "-- layer $name passed ($(elapsed) since the start)"
+    else echo "-- layer $name FAILED ($(elapsed) since the start)"; failed=1; fi
+  done
+  return $failed
+}
+
+elapsed() { echo "$((SECONDS / 60)) min $((SECONDS % 60)) s"; }
+
+# Starts this layer's own display; its wine servers and display end with it.
+open_display() {  # TEST_PREFIX [SIZE]
+  start_xvfb "${2:-}"
+  trap "end_wine_servers '$1'; kill \$XVFB_PID 2>/dev/null || true" EXIT
+}
+
+# The 64-bit build under the host's Wine 8, after the host tests.
+run_wine8_layer() {
+  local failed=0
+  export WINEPREFIX="$TEST_PREFIX"
+  open_display "$TEST_PREFIX"
+  prepare_wine_prefix test
+  echo "== host tests"
+  (cd build/host && ctest --output-on-failure) || failed=1
+  echo "== Windows-side tests, 64-bit (Wine 8)"
+  run_win64_ctest build/win64 || failed=1
+  end_wine_servers "$TEST_PREFIX"
+  echo "== real-window tests, 64-bit (Wine 8 on Xvfb)"
+  RW_BUILDS=win64 bash tests/realwindow/run-all.sh || failed=1
+  return $failed
+}
+
+# CTest over build/win64's test programs, from TREE (where CTest keeps this run's records). The programs keep
+# their placement file beside themselves, so one run of them at a time: Wine 8's and Wine 10's take turns.
+run_win64_ctest() {  # TREE [CTEST OPTIONS...]
+  (cd "$1" && flock "$ROOT/build/win64/tests-running.lock" ctest --output-on-failure "${@:2}")
+}
+
+# The chroots, when missing or incomplete, built while the programs are compiled (downloads and disk, mostly);
+# a session waits for its chroot's build. Should the compile fail, the builds still run to their end.
+build_systems() {
+  rm -rf build/logs
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo --preserve-env=GRINLET_I386_DIR,GRINLET_TRIXIE_DIR)
+  start_layer i386-system "${sudo[@]}" tests/wine32/env.sh build
+  start_layer trixie-system "${sudo[@]}" tests/wine10/env.sh build
+}
+
+# The layers that need a chroot, run inside its session (which builds the chroot first when it is missing).
+run_in_session() {  # ENV_SCRIPT LAYER
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo --preserve-env=LOCPATH,GRINLET_WINE32_PREFIX,GRINLET_I386_DIR,GRINLET_TRIXIE_DIR)
+  "${sudo[@]}" "$1" session ./grinlet.sh test-in-session "$2"
+}
+
+# What failed in any layer, once more at the end of a long log.
 print_failures() {
   echo "== what failed"
   local list
@@ -187,18 +252,40 @@ end_wine_servers() {  # BASE_PREFIX
   done
 }
 
-# The layers that need the i386 chroot, run inside its session.
-run_tests_in_session() {
+# The layers that need a chroot, inside its session: the 32-bit build under Wine 8 in the i386 chroot, or the
+# 64-bit build under Wine 10 in the trixie chroot.
+run_tests_in_session() {  # wine32 | wine10
   local failed=0
-  WINE_IN=(tests/wine32/env.sh exec)
-  WINEPREFIX="$GRINLET_WINE32_PREFIX" prepare_wine_prefix test
-  echo "== Windows-side tests, 32-bit (wine in the i386 chroot)"
-  # Emulated, a test of about ten seconds has once run into its time limit with nothing done: a test that
-  # times out is run once more, and CTest reports both runs. A test that fails is never run again.
-  (cd build/win32 && ctest --output-on-failure --repeat after-timeout:2) || failed=1
-  end_wine_servers "$GRINLET_WINE32_PREFIX"
-  echo "== real-window tests, 64-bit and 32-bit (wine on Xvfb)"
-  RW_BUILDS="win64 win32" bash tests/realwindow/run-all.sh || failed=1
+  case "$1" in
+    wine32)
+      WINE_IN=(tests/wine32/env.sh exec)
+      export WINEPREFIX="$GRINLET_WINE32_PREFIX"
+      open_display "$WINEPREFIX"
+      prepare_wine_prefix test
+      echo "== Windows-side tests, 32-bit (Wine 8 in the i386 chroot)"
+      # Emulated, a test of about ten seconds has once run into its time limit with nothing done: a test that
+      # times out is run once more, and CTest reports both runs. A test that fails is never run again.
+      (cd build/win32 && ctest --output-on-failure --repeat after-timeout:2) || failed=1
+      end_wine_servers "$WINEPREFIX"
+      echo "== real-window tests, 32-bit (Wine 8 in the i386 chroot, on Xvfb)"
+      RW_BUILDS=win32 bash tests/realwindow/run-all.sh || failed=1 ;;
+    wine10)
+      WINE_IN=(tests/wine10/env.sh exec)
+      export WINEPREFIX="$WINE10_PREFIX" GRINLET_WINE10_PREFIX="$WINE10_PREFIX"
+      # A screen that holds the window at 300 % (360 x 900) whole: Wine 10 runs the DPI tests at 288 DPI.
+      open_display "$WINEPREFIX" 1920x1200
+      prepare_wine_prefix test
+      echo "== real-window tests, 64-bit (Wine 10 in the trixie chroot, on Xvfb)"
+      RW_BUILDS=win64-wine10 bash tests/realwindow/run-all.sh || failed=1
+      end_wine_servers "$WINEPREFIX"
+      echo "== Windows-side tests, 64-bit (Wine 10 in the trixie chroot)"
+      # The same test programs as Wine 8's (wine-run takes them to Wine 10), with CTest's records of this run in
+      # a tree of their own whose tests are build/win64's. The DPI tests that Wine 10 leaves out are labelled in
+      # tests/win/CMakeLists.txt.
+      mkdir -p build/win64-wine10
+      echo "subdirs(\"$ROOT/build/win64\")" >build/win64-wine10/CTestTestfile.cmake
+      run_win64_ctest build/win64-wine10 -LE not-wine10 || failed=1 ;;
+  esac
   return $failed
 }
 
@@ -206,10 +293,16 @@ run_tests_in_session() {
 take_readme_pictures() {
   export WINEPREFIX="$TEST_PREFIX"
   prepare_japanese_locale
-  XVFB_SCREEN=1600x1800x24 start_xvfb
+  start_xvfb 1600x1800
   trap 'end_wine_servers "$TEST_PREFIX"; kill $XVFB_PID 2>/dev/null || true' EXIT
   prepare_wine_prefix test
   bash tools/readme-pictures.sh
+}
+
+# The release zip, packed and checked.
+run_release_layer() {
+  echo "== release zip"
+  make_release && bash tests/release.sh
 }
 
 # The release a user downloads, packed from the 32-bit build tree, and its SHA-256 sums file.
@@ -222,9 +315,9 @@ make_release() {
 
 case "${1:-}" in
   run) install_packages; build_all; run_program ;;
-  test) install_packages; build_all; run_tests all ;;
-  test64) install_packages; build_all; run_tests 64 ;;
-  test-in-session) run_tests_in_session ;;   # started by "test" through tests/wine32/env.sh
+  test) install_packages; build_systems; build_all; run_tests all ;;
+  test64) install_packages; rm -rf build/logs; build_all; run_tests 64 ;;
+  test-in-session) run_tests_in_session "$2" ;;   # started by "test" through tests/wine32/env.sh or wine10/env.sh
   build) install_packages; build_all ;;
   release) install_packages; build_all; make_release ;;
   readme-pictures) install_packages; build_all; take_readme_pictures ;;

@@ -141,9 +141,9 @@ rw_focus
 xdotool mousemove 900 700   # no item under the pointer: nothing hot-tracked in the screenshots
 read_list_rect
 CAPTION_96=$(caption_height "$(rw_screenshot dpi96)" 16)
-rw_drag 60 10 260 170
-rw_drag 318 458 598 608   # wider than wine lets a captioned window be at 300 % (320 pixels)
-check_eq "at 96 DPI the window was moved and resized" "200 160 400 450" "$(rw_geometry)"
+rw_drag 30 10 230 170   # the title bar by its text, left of the caption buttons
+rw_drag 318 458 548 608   # wider than the narrowest window at 300 % (Wine 10: 337 pixels)
+check_eq "at 96 DPI the window was moved and resized" "200 160 350 450" "$(rw_geometry)"
 quit "at 96 DPI the program"
 SAVED=$(od -An -c "$INI")
 cp "$INI" "$RW_DIR/saved-at-96.ini"
@@ -151,14 +151,14 @@ cp "$INI" "$RW_DIR/saved-at-96.ini"
 start_large_display
 for dpi in ${RW_DPIS:-144 192 288}; do
   echo "-- at $dpi DPI"
-  size=$((16 * dpi / 96))
+  size=$((16 * dpi / 96))   # every scaling step has its own drawn size, the notification area's icon too
   WINEPREFIX=$(WINEPREFIX=$TEST_PREFIX "$ROOT/tests/wine-dpi-prefix.sh" "$dpi") || fail "no prefix at $dpi DPI"
   export WINEPREFIX
   start_panel "$size"
 
   cp "$RW_DIR/saved-at-96.ini" "$INI"
   rw_start
-  check_eq "at $dpi DPI the placement saved at 96 DPI is restored as saved" "200 160 400 450" "$(rw_geometry)"
+  check_eq "at $dpi DPI the placement saved at 96 DPI is restored as saved" "200 160 350 450" "$(rw_geometry)"
   quit "at $dpi DPI the program"
   check_eq "and saved again unchanged" "$SAVED" "$(od -An -c "$INI")"
 
@@ -184,7 +184,7 @@ for dpi in ${RW_DPIS:-144 192 288}; do
   read_list_rect
   check_eq "no caption is cut: the captions reach as far as in a window 80 pixels wider" \
     "$(captions_reach "$(rw_screenshot "dpi$dpi-wide")" "$size")" "$reach"
-  check_tray_icon "$shot" "$size"
+  check_tray_icon "$shot" "$icon"
   quit "at $dpi DPI the program"
   "${RW_WINESERVER[@]}" -w   # this prefix's server ends, and its notification area with it
   stop_panel

@@ -2,8 +2,8 @@
 # The usage help from folders a new user may put the program in: one named "Café" and one whose
 # path is longer than 260 characters. With the prefix set to Windows 10 for Grinlet, F1 hands the
 # browser (a recording script in place of one) the page beside the program, and neither a help
-# viewer nor an error box appears; with the prefix's own version (Windows 7 in wine 8's default
-# prefix) F1 opens the help viewer at the contents of the file beside the program, as before.
+# viewer nor an error box appears; set to Windows 7, F1 opens the help viewer at the contents of
+# the file beside the program.
 # Every prefix setting changed here is put back at the end: the other scripts share the prefix.
 source "$(dirname "$0")/lib.sh"
 
@@ -12,7 +12,6 @@ viewer() { rw_wine "$RW_DIR/helptext.exe" "$@" | tr -d '\r'; }
 close_viewer() { rw_wine "$RW_DIR/helptext.exe" close >/dev/null 2>&1 || true; }
 
 # The prefix's settings as they were, to put back.
-APP_KEY='HKCU\Software\Wine\AppDefaults\Grinlet.exe'
 BROWSER_KEY='HKCU\Software\Wine\WineBrowser'
 saved_browsers=$(rw_wine reg query "$BROWSER_KEY" /v Browsers 2>/dev/null | tr -d '\r' |
   sed -n 's/^ *Browsers *REG_SZ *//p' || true)
@@ -25,7 +24,7 @@ if ! rw_wine reg query "$HTML_KEY" >/dev/null 2>&1; then
   html_added=yes
 fi
 restore_prefix() {
-  rw_wine reg delete "$APP_KEY" /f >/dev/null 2>&1 || true
+  rw_windows_version
   [ -z "$html_added" ] || rw_wine reg delete "$HTML_KEY" /f >/dev/null 2>&1 || true
   if [ -n "$saved_browsers" ]; then
     rw_wine reg add "$BROWSER_KEY" /v Browsers /d "$saved_browsers" /f >/dev/null 2>&1 || true
@@ -80,7 +79,7 @@ for folder in "${folders[@]}"; do
   RW_PROGRAM="$folder/Grinlet.exe"
 
   # Windows 10: the page in the browser.
-  rw_wine reg add "$APP_KEY" /v Version /d win10 /f >/dev/null || fail "cannot set Grinlet's Windows version"
+  rw_windows_version win10
   rm -f "$RECORD"
   rw_start
   rw_focus
@@ -94,8 +93,8 @@ for folder in "${folders[@]}"; do
   rw_quit_from_menu
   check_eq "$name, Windows 10: the program ends with exit code 0" 0 "$(rw_wait_exit)"
 
-  # The prefix's own version: the help viewer, as before.
-  rw_wine reg delete "$APP_KEY" /f >/dev/null 2>&1 || true
+  # Windows 7: the help viewer.
+  rw_windows_version win7
   rm -f "$RECORD"
   rw_start
   rw_focus
@@ -105,13 +104,13 @@ for folder in "${folders[@]}"; do
     texts=$(viewer text 2>/dev/null) && [ "$(printf '%s\n' "$texts" | sed -n 2p)" = "Grinlet Help" ] && break
     sleep 0.25
   done
-  check_eq "$name, prefix's version: F1 opens the viewer at the contents" "Grinlet Help" \
+  check_eq "$name, Windows 7: F1 opens the viewer at the contents" "Grinlet Help" \
     "$(printf '%s\n' "$texts" | sed -n 2p)"
-  check_eq "$name, prefix's version: the viewer reports no error" "" "$(viewer boxes)"
-  check_eq "$name, prefix's version: no browser" "no" "$([ -e "$RECORD" ] && echo yes || echo no)"
+  check_eq "$name, Windows 7: the viewer reports no error" "" "$(viewer boxes)"
+  check_eq "$name, Windows 7: no browser" "no" "$([ -e "$RECORD" ] && echo yes || echo no)"
   rw_screenshot "help-viewer-$([ "$folder" = "$long" ] && echo long || echo cafe)" >/dev/null
   close_viewer
   rw_quit_from_menu
-  check_eq "$name, prefix's version: the program ends with exit code 0" 0 "$(rw_wait_exit)"
+  check_eq "$name, Windows 7: the program ends with exit code 0" 0 "$(rw_wait_exit)"
   check_eq "$name: Grinlet.ini was saved there" "Left=820" "$(sed -n 3p "$folder/Grinlet.ini" | tr -d '\r')"
 done

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The usage help: F1 in the palette opens Grinlet.hlp from beside the program in the help viewer,
 # at its contents, with no error message; a click on a jump opens that topic; after a restart
-# from another current directory, F1 opens the same file again.
+# from another current directory, F1 opens the same file again. The prefix reports Windows 7 to the
+# program, where the help viewer is the usage help (Windows 10 hands the page to the browser instead:
+# help-folders.sh).
 source "$(dirname "$0")/lib.sh"
 
 cp "$(dirname "$EXE")/Grinlet.hlp" "$RW_DIR/Grinlet.hlp" || fail "the build has no Grinlet.hlp beside Grinlet.exe"
@@ -9,7 +11,8 @@ cp "$(dirname "$EXE")/Grinlet.hlp" "$RW_DIR/Grinlet.hlp" || fail "the build has 
 rw_build_helper helptext
 viewer() { rw_wine "$RW_DIR/helptext.exe" "$@" | tr -d '\r'; }
 close_viewer() { rw_wine "$RW_DIR/helptext.exe" close >/dev/null 2>&1 || true; }
-trap 'close_viewer; rw_cleanup' EXIT
+trap 'close_viewer; rw_windows_version; rw_cleanup' EXIT
+rw_windows_version win7
 
 # Waits until the viewer shows a topic whose first line is $1; prints the viewer's caption and texts.
 wait_topic() {

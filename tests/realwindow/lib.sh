@@ -1,12 +1,12 @@
 # Shared steps of the real-window tests: start the built Grinlet.exe under wine on the test
 # display, find its window, drive it with xdotool, read the X clipboard, check how it ended.
 # Source it from a test script; it expects DISPLAY and WINEPREFIX (./grinlet.sh test sets both).
-# RW_BUILD chooses the build: win64 (default) or win32 (see wine.sh); a script that runs programs
-# only through rw_start, rw_wine and rw_build_helper works on both unchanged.
+# RW_BUILD chooses the build and its wine: win64 (default), win64-wine10 or win32 (see wine.sh); a script that runs
+# programs only through rw_start, rw_wine and rw_build_helper works on all of them unchanged.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 source "$ROOT/tests/realwindow/wine.sh"
-EXE="$ROOT/build/$RW_BUILD/Grinlet.exe"
+EXE="$ROOT/build/$RW_TREE/Grinlet.exe"
 SHOTS="$ROOT/build/screenshots/$RW_BUILD"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=ja_JP.UTF-8
 mkdir -p "$SHOTS"
@@ -107,17 +107,50 @@ rw_wait_box() {  # TITLE
   return 1
 }
 
-# Waits for a window whose title matches; prints its id.
-rw_wait_window() {
+# Waits for a shown window that "xdotool search" finds with these options; prints its id.
+rw_wait_search() {  # SEARCH_OPTIONS...
   local id
   # Up to 90 s: a cold start of wine under emulation (the 32-bit build) now and then takes far longer
   # than its usual few seconds. The wait ends as soon as the window shows.
   for _ in $(seq 360); do
-    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    id=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.25
   done
   return 1
+}
+
+# Waits for a window whose title matches; prints its id.
+rw_wait_window() { rw_wait_search --name "$1"; }
+
+# With no window manager, wine shows tray icons in a small window of its explorer.exe at the top-left corner
+# of the screen: Wine 8 names it "Wine System Tray", Wine 10 gives it no name. Prints its id when it is shown.
+rw_tray_window() { xdotool search --onlyvisible --classname '^explorer\.exe$' 2>/dev/null | head -n 1 || true; }
+rw_wait_tray() { rw_wait_search --classname '^explorer\.exe$'; }
+
+# The open menus' heights, one a line: the visible windows without a name that are taller than a tooltip, and
+# neither the root window nor wine's tray window (which has no name under Wine 10).
+rw_open_menu_heights() {
+  local w tray X Y WIDTH HEIGHT SCREEN WINDOW
+  tray=$(rw_tray_window)
+  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ] && [ "$w" != "$tray" ] || continue
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    [ "$WIDTH" -lt 1024 ] && [ "$HEIGHT" -gt 40 ] && echo "$HEIGHT"
+  done
+  return 0
+}
+
+# Sets the Windows version that the prefix reports to Grinlet.exe (win7, win10 ...), where a test needs one:
+# the prefix's own is Windows 7 in Wine 8's default prefix and Windows 10 in Wine 10's. Without VERSION, the
+# prefix's own again: the other scripts share the prefix, so a script that sets one puts it back at its end.
+RW_VERSION_KEY='HKCU\Software\Wine\AppDefaults\Grinlet.exe'
+rw_windows_version() {  # [VERSION]
+  if [ -n "${1:-}" ]; then
+    rw_wine reg add "$RW_VERSION_KEY" /v Version /d "$1" /f >/dev/null || fail "cannot set Grinlet's Windows version"
+  else
+    rw_wine reg delete "$RW_VERSION_KEY" /f >/dev/null 2>&1 || true
+  fi
 }
 
 # Both wait as a person would for the program to answer: longer under emulation (RW_SETTLE, wine.sh),

@@ -6,6 +6,9 @@
 #include <cstdio>
 
 int wmain() {
+    // Screen pixels, as the screenshot has them: a program that is not DPI aware is told coordinates at 96 DPI
+    // (Wine 10 and Windows; Wine 8 tells every program the real ones).
+    SetProcessDPIAware();
     const HWND form = FindWindowW(L"TGrinletForm", nullptr);
     const HWND list = form ? FindWindowExW(form, nullptr, L"SysListView32", nullptr) : nullptr;
     if (!list) return 1;

@@ -15,7 +15,8 @@ crlf_file() { printf '%s\r\n' "$@"; }
 # First run: no file yet.
 rw_start
 check_eq "a first run opens at the top left, 120 x 300" "0 0 120 300" "$(rw_geometry)"
-rw_drag 60 10 260 170              # the title bar, 200 right and 160 down
+# The title bar by its text, 200 right and 160 down (Wine 10's caption buttons reach 60 pixels from its left).
+rw_drag 30 10 230 170
 rw_drag 318 458 378 558            # the bottom right corner, 60 wider and 100 taller
 check_eq "the window was moved and resized" "200 160 180 400" "$(rw_geometry)"
 quit_with_alt_f4

@@ -50,7 +50,7 @@ second_start() {  # PATH
 }
 
 rw_start
-rw_wait_window "^Wine System Tray$" >/dev/null || fail "the tray window did not appear"
+rw_wait_tray >/dev/null || fail "the tray window did not appear"
 check_eq "the first start shows one palette" 1 "$(palettes)"
 check_eq "and one icon in the tray" 1 "$(tray_icons)"
 written=$(as_written "$INI")

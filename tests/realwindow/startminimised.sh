@@ -11,23 +11,13 @@ rw_build_helper trayicons
 window_shown() { [ -n "$(xdotool search --onlyvisible --name '^Grinlet$' 2>/dev/null)" ] && echo yes || echo no; }
 tray_icons() { rw_wine "$RW_DIR/trayicons.exe" | tr -d '\r'; }
 
-# The open menus' heights: the visible windows without a name, taller than a tooltip, not the root window.
-open_menu_heights() {
-  local w X Y WIDTH HEIGHT SCREEN WINDOW
-  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-    [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ] || continue
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    [ "$WIDTH" -lt 1024 ] && [ "$HEIGHT" -gt 40 ] && echo "$HEIGHT"
-  done
-}
-
 click_at() {  # x y [button] [repeat]
   xdotool mousemove "$1" "$2"; sleep 0.3
   xdotool click --repeat "${4:-1}" --delay 120 "${3:-1}"; sleep 0.8
 }
 
 rw_start_with /min
-TRAY=$(rw_wait_window '^Wine System Tray$') || fail "no icon came into the tray"
+TRAY=$(rw_wait_tray) || fail "no icon came into the tray"
 for _ in $(seq 120); do
   rw_wine "$RW_DIR/waitidle.exe" TGrinletForm && break   # 1 while its window does not exist yet
   sleep 0.5
@@ -40,7 +30,7 @@ rw_screenshot started-minimised >/dev/null
 eval "$(xdotool getwindowgeometry --shell "$TRAY")"
 ICON_X=$((X + 13)) ICON_Y=$((Y + HEIGHT - 14))   # Grinlet's icon, the tray's first
 click_at "$ICON_X" "$ICON_Y"
-for _ in $(seq 40); do HEIGHTS=$(open_menu_heights); [ -n "$HEIGHTS" ] && break; sleep 0.25; done
+for _ in $(seq 40); do HEIGHTS=$(rw_open_menu_heights); [ -n "$HEIGHTS" ] && break; sleep 0.25; done
 [ "$(echo "$HEIGHTS" | grep -c .)" = 1 ] || fail "a left click on the icon opened no single menu: heights '$HEIGHTS'"
 LINE=18 FIRST_EMOTICON=$((ICON_Y + 37))   # the title, the separator, then 18 pixels a line
 [ "$HEIGHTS" -ge $((23 * LINE)) ] || fail "the tray menu is $HEIGHTS pixels high: not all 23 emoticons"

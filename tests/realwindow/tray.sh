@@ -2,22 +2,13 @@
 # The notification-area icon driven with the mouse: the tray emoticon menu copies while the window
 # is hidden, a right click opens the main menu once, minimising leaves only the icon and a double
 # click on the icon brings the window back.
-# With no window manager, wine shows tray icons in its own small "Wine System Tray" window at the
+# With no window manager, wine shows tray icons in a small window of its own (rw_tray_window) at the
 # top-left corner; the program's window is placed elsewhere so that it does not cover it.
 source "$(dirname "$0")/lib.sh"
 
 printf '%s\r\n' '// Grinlet Init File  (Grinlet.ini)' '' Left=300 Top=200 Width=120 Height=300 >"$RW_DIR/Grinlet.ini"
 
-# Menus are the visible windows without a name that are taller than a tooltip and not the root window.
-open_menus() {
-  local count=0 w X Y WIDTH HEIGHT SCREEN WINDOW
-  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-    [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ] || continue
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    [ "$WIDTH" -lt 1024 ] && [ "$HEIGHT" -gt 40 ] && count=$((count + 1))
-  done
-  echo "$count"
-}
+open_menus() { rw_open_menu_heights | grep -c . || true; }
 
 window_shown() { [ -n "$(xdotool search --onlyvisible --name '^Grinlet$' 2>/dev/null)" ] && echo yes || echo no; }
 
@@ -27,7 +18,7 @@ click_at() {  # x y [button] [repeat]
 }
 
 rw_start
-TRAY=$(rw_wait_window '^Wine System Tray$') || fail "the tray window did not appear"
+TRAY=$(rw_wait_tray) || fail "the tray window did not appear"
 eval "$(xdotool getwindowgeometry --shell "$TRAY")"
 # Grinlet's icon is the tray's first: just inside its left edge, below its caption.
 ICON_X=$((X + 13)) ICON_Y=$((Y + HEIGHT - 14))
@@ -59,5 +50,5 @@ rw_screenshot tray-main-menu >/dev/null
 click_at 40 $((ICON_Y + 76))   # its last line, "終了(&X)"
 check_eq "its exit item ends the program with exit code 0" 0 "$(rw_wait_exit)"
 sleep 1
-[ -z "$(xdotool search --onlyvisible --name '^Wine System Tray$' 2>/dev/null)" ] || fail "the icon is still in the tray"
+[ -z "$(rw_tray_window)" ] || fail "the icon is still in the tray"
 echo "ok: the icon has left the tray"

@@ -1,7 +1,8 @@
 // Test helper, run under wine beside the program: prints how many icons the notification area
-// shows. Wine's X11 driver shows each icon as a window of its class "__winex11_tray_icon": a child
+// shows. Wine 8's X11 driver shows each icon as a window of its class "__winex11_tray_icon": a child
 // of its own tray window when there is no desktop tray, a top-level window docked in the desktop's
-// tray otherwise. Usage: trayicons.exe.
+// tray otherwise. Wine 10 shows each as a window of the class "__wine_tray_icon" in its tray window.
+// Usage: trayicons.exe.
 #include <windows.h>
 
 #include <cstdio>
@@ -11,7 +12,8 @@ namespace {
 bool IsShownTrayIcon(HWND window) {
     wchar_t name[64] = {};
     GetClassNameW(window, name, 64);
-    return IsWindowVisible(window) && lstrcmpW(name, L"__winex11_tray_icon") == 0;
+    return IsWindowVisible(window) &&
+           (lstrcmpW(name, L"__winex11_tray_icon") == 0 || lstrcmpW(name, L"__wine_tray_icon") == 0);
 }
 
 BOOL CALLBACK CountChild(HWND child, LPARAM count) {

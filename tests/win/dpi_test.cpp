@@ -5,6 +5,7 @@
 #include "platform/Files.h"
 
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -12,7 +13,6 @@
 #include <functional>
 #include <string>
 #include <vector>
-#include <shellapi.h>
 
 namespace {
 
@@ -58,6 +58,13 @@ int DpiUnderTest() {
     if (dpi == 0) ADD_FAILURE() << "no --expected-dpi=N on the command line";
     return dpi;
 }
+
+// The window's bounds as the system allows them: at least as wide as its caption with the caption's buttons, no
+// taller than the screen with the window's frame. Both grow with the DPI, and Wine 10's caption buttons are wider
+// than Wine 8's (at 300 % the narrowest window is 337 pixels wide there); on a 768 pixel screen a window designed
+// 900 high at 300 % is as tall as the system lets it be.
+int AllowedWidth(int width) { return std::max(width, GetSystemMetrics(SM_CXMINTRACK)); }
+int AllowedHeight(int height) { return std::min(height, GetSystemMetrics(SM_CYMAXTRACK)); }
 
 int IconSize(HICON icon) {
     ICONINFO info{};
@@ -211,8 +218,8 @@ TEST_F(DpiTest, AFirstStartOpensAtTheTopLeftWithEverySizeScaled) {
     const RECT bounds = Form().BoundsRect();
     EXPECT_EQ(bounds.left, 0);
     EXPECT_EQ(bounds.top, 0);
-    EXPECT_EQ(bounds.right - bounds.left, expected.width);
-    EXPECT_EQ(bounds.bottom - bounds.top, expected.height);
+    EXPECT_EQ(bounds.right - bounds.left, AllowedWidth(expected.width));
+    EXPECT_EQ(bounds.bottom - bounds.top, AllowedHeight(expected.height));
     ExpectSizes(expected);
     // The tray icon is the system's small size: the notification area asks for that at any DPI.
     EXPECT_EQ(IconSize(Form().TrayIcon->Icon()), GetSystemMetrics(SM_CXSMICON));
@@ -226,9 +233,8 @@ TEST_F(DpiTest, AMoveToAnotherDpiTakesTheSuggestedRectangleAndEverySizeFollows) 
         int dpi;
         RECT suggested;
     };
-    // Both wider than the narrowest window that wine's caption allows at 500 % (about 550 pixels), and within the
-    // test display.
-    const Move moves[] = {{144, {40, 30, 40 + 600, 30 + 470}}, {96, {60, 50, 60 + 580, 50 + 310}}};
+    // Both at least as wide as the narrowest window that the caption allows at the display's DPI.
+    const Move moves[] = {{144, {40, 30, 40 + AllowedWidth(260), 30 + 470}}, {96, {60, 50, 60 + AllowedWidth(230), 50 + 310}}};
     for (const Move& move : moves) {
         SendMessageW(Form().Handle(), kDpiChangedMessage, MAKEWPARAM(move.dpi, move.dpi),
                      reinterpret_cast<LPARAM>(&move.suggested));
@@ -244,13 +250,14 @@ TEST_F(DpiTest, AMoveToAnotherDpiTakesTheSuggestedRectangleAndEverySizeFollows) 
 
 TEST_F(DpiTest, ASavedPlacementIsRestoredAsSavedAtAnyDpi) {
     // Pixels on the screen, as saved at 96 DPI: neither scaled when read nor when written back.
-    // Wider than the narrowest window that wine's caption allows at 500 %.
-    const std::string file = "// Grinlet Init File  (Grinlet.ini)\r\n\r\nLeft=70\r\nTop=40\r\nWidth=610\r\nHeight=520\r\n";
+    const int width = AllowedWidth(310);
+    const std::string file = "// Grinlet Init File  (Grinlet.ini)\r\n\r\nLeft=70\r\nTop=40\r\nWidth=" + std::to_string(width) +
+                             "\r\nHeight=520\r\n";
     SaveFileBytes(PathBesideProgram(L"Grinlet.ini"), file);
     CreateForm();
     ShowForm();
     const RECT bounds = Form().BoundsRect();
-    const RECT saved{70, 40, 70 + 610, 40 + 520};
+    const RECT saved{70, 40, 70 + width, 40 + 520};
     EXPECT_TRUE(EqualRect(&bounds, &saved));
     app_.reset();  // destroying the window saves its placement
     GrinletForm = nullptr;
