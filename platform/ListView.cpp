@@ -61,6 +61,7 @@ void TListView::SetSmallImages(TImageList* images) {
 }
 
 void TListView::ChangeDpi(TDpi dpi) {
+    const bool changed = dpi != Dpi();
     TControl::ChangeDpi(dpi);
     if (smallImages_) {
         const int before = smallImages_->Width();
@@ -71,7 +72,7 @@ void TListView::ChangeDpi(TDpi dpi) {
             SetImages(LVSIL_SMALL, smallImages_);
         }
     }
-    MeasureItemsAgain();
+    if (changed) MeasureItemsAgain();
 }
 
 void TListView::MeasureItemsAgain() {
