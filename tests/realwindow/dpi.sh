@@ -184,7 +184,7 @@ for dpi in ${RW_DPIS:-144 192 288}; do
   read_list_rect
   check_eq "no caption is cut: the captions reach as far as in a window 80 pixels wider" \
     "$(captions_reach "$(rw_screenshot "dpi$dpi-wide")" "$size")" "$reach"
-  check_tray_icon "$shot" "$icon"
+  check_tray_icon "$shot" "$size"
   quit "at $dpi DPI the program"
   "${RW_WINESERVER[@]}" -w   # this prefix's server ends, and its notification area with it
   stop_panel
