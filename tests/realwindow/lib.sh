@@ -146,11 +146,19 @@ rw_open_menu_heights() {
 # prefix's own again: the other scripts share the prefix, so a script that sets one puts it back at its end.
 RW_VERSION_KEY='HKCU\Software\Wine\AppDefaults\Grinlet.exe'
 rw_windows_version() {  # [VERSION]
-  if [ -n "${1:-}" ]; then
-    rw_wine reg add "$RW_VERSION_KEY" /v Version /d "$1" /f >/dev/null || fail "cannot set Grinlet's Windows version"
-  else
-    rw_wine reg delete "$RW_VERSION_KEY" /f >/dev/null 2>&1 || true
-  fi
+  # Right after the program has ended, the prefix's wine server may be shutting down as reg reaches it (seen
+  # under emulation: "recvmsg: Connection reset by peer"); a second try meets a server started afresh.
+  local try
+  for try in 1 2 3; do
+    if [ -n "${1:-}" ]; then
+      rw_wine reg add "$RW_VERSION_KEY" /v Version /d "$1" /f >/dev/null 2>&1 && return 0
+    else
+      rw_wine reg delete "$RW_VERSION_KEY" /f >/dev/null 2>&1 && return 0
+      rw_wine reg query "$RW_VERSION_KEY" >/dev/null 2>&1 || return 0   # no such key: nothing to put back
+    fi
+    sleep 1
+  done
+  fail "cannot set Grinlet's Windows version${1:+ to $1}"
 }
 
 # Both wait as a person would for the program to answer: longer under emulation (RW_SETTLE, wine.sh),
