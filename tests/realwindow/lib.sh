@@ -64,7 +64,14 @@ rw_start() {
     fail "the program's window did not appear"
   }
   rw_build_helper waitidle
-  rw_wine "$RW_DIR/waitidle.exe" TGrinletForm || fail "the program did not come to wait for input"
+  # Its window is found by its class; when the layers run side by side that has once missed right after the
+  # window showed: a second look, and a third, before the program is said not to wait for input.
+  local try
+  for try in 1 2 3; do
+    rw_wine "$RW_DIR/waitidle.exe" TGrinletForm && return 0
+    sleep 1
+  done
+  fail "the program did not come to wait for input"
 }
 
 # Starts the program through wine's "start" with its options (/min: the show command of a shortcut set
