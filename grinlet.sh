@@ -72,21 +72,7 @@ prepare_japanese_locale() {
   export LOCPATH="$ROOT/build/locale"
 }
 
-# Starts a private X display in the background, 1024 x 768 unless SIZE says otherwise; sets DISPLAY and XVFB_PID.
-# Xvfb takes a free display number itself and tells it once it is ready, so that layers starting side by side
-# never share one.
-start_xvfb() {  # [SIZE]
-  local number; number=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$number" >/dev/null 2>&1 &
-  XVFB_PID=$!
-  for _ in $(seq 100); do [ -s "$number" ] && break; sleep 0.1; done
-  export DISPLAY=":$(tr -d '\n' <"$number")"
-  rm -f "$number"
-  [ "$DISPLAY" != ":" ] && xdpyinfo >/dev/null 2>&1 && return 0
-  kill "$XVFB_PID" 2>/dev/null || true
-  echo "could not start Xvfb" >&2
-  return 1
-}
+source tests/xvfb.sh  # start_xvfb
 
 # Creates the prefix on first use. $1: "test" for the test prefix.
 prepare_wine_prefix() {
@@ -293,8 +279,7 @@ run_tests_in_session() {  # wine32 | wine10
 take_readme_pictures() {
   export WINEPREFIX="$TEST_PREFIX"
   prepare_japanese_locale
-  start_xvfb 1600x1800
-  trap 'end_wine_servers "$TEST_PREFIX"; kill $XVFB_PID 2>/dev/null || true' EXIT
+  open_display "$TEST_PREFIX" 1600x1800
   prepare_wine_prefix test
   bash tools/readme-pictures.sh
 }
@@ -321,5 +306,5 @@ case "${1:-}" in
   build) install_packages; build_all ;;
   release) install_packages; build_all; make_release ;;
   readme-pictures) install_packages; build_all; take_readme_pictures ;;
-  *) echo "usage: $0 run|test|test64|build|release" >&2; exit 2 ;;
+  *) echo "usage: $0 run|test|test64|build|release|readme-pictures" >&2; exit 2 ;;
 esac

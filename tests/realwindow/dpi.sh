@@ -6,6 +6,7 @@
 # Wine reads its DPI when its server starts: each DPI runs in a small prefix of its own (wine-dpi-prefix.sh), on
 # a virtual display of its own as large as a 4K screen (3840 x 2160), where the palette at 300 % (360 x 900) fits.
 source "$(dirname "$0")/lib.sh"
+source "$ROOT/tests/xvfb.sh"  # start_xvfb
 
 INI="$RW_DIR/Grinlet.ini"
 TEST_PREFIX=$WINEPREFIX
@@ -15,14 +16,8 @@ trap 'stop_panel; stop_large_display; rw_cleanup' EXIT
 
 # A display as large as a 4K screen, for the scaled runs: the test display is smaller than the palette at 300 %.
 start_large_display() {
-  local number_file
-  number_file=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 3840x2160x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
-  LARGE_DISPLAY_PID=$!
-  for _ in $(seq 100); do [ -s "$number_file" ] && break; sleep 0.05; done
-  [ -s "$number_file" ] || fail "no large virtual display"
-  export DISPLAY=":$(tr -d '\n' <"$number_file")"
-  rm -f "$number_file"
+  start_xvfb 3840x2160 || fail "no large virtual display"
+  LARGE_DISPLAY_PID=$XVFB_PID
 }
 
 stop_large_display() {

@@ -25,6 +25,17 @@ std::vector<MenuLine> ReadMenu(HMENU menu) {
     return lines;
 }
 
+BITMAPINFO TopDownRgb32(int width, int height) {
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof(format.bmiHeader);
+    format.bmiHeader.biWidth = width;
+    format.bmiHeader.biHeight = -height;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    return format;
+}
+
 std::string ClipboardText() {
     if (!OpenClipboard(nullptr)) return "<cannot open>";
     std::string text = "<none>";

@@ -44,6 +44,10 @@ struct MenuLine {
 
 std::vector<MenuLine> ReadMenu(HMENU menu);
 
+// The format of a 32-bit bitmap of this size whose rows run from the top, one DWORD a pixel: for reading a picture
+// back pixel by pixel.
+BITMAPINFO TopDownRgb32(int width, int height);
+
 // Reads the clipboard's CF_TEXT item, its bytes up to the terminating NUL; "<none>" when there is none.
 std::string ClipboardText();
 // Puts a known text on the clipboard, owned by nobody in the program.

@@ -356,13 +356,7 @@ TEST(IconResource, HoldsTheClassicImagesAndEveryLargerSizeWithASoftAlphaEdge) {
         ASSERT_NE(icon, nullptr);
         ICONINFO info{};
         ASSERT_TRUE(GetIconInfo(icon, &info));
-        BITMAPINFO format{};
-        format.bmiHeader.biSize = sizeof(format.bmiHeader);
-        format.bmiHeader.biWidth = size;
-        format.bmiHeader.biHeight = -size;
-        format.bmiHeader.biPlanes = 1;
-        format.bmiHeader.biBitCount = 32;
-        format.bmiHeader.biCompression = BI_RGB;
+        BITMAPINFO format = TopDownRgb32(size, size);
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * size);
         const HDC screen = GetDC(nullptr);
         const int rows = info.hbmColor ? GetDIBits(screen, info.hbmColor, 0, size, pixels.data(), &format, DIB_RGB_COLORS) : 0;
