@@ -53,16 +53,25 @@ check_eq() {  # description, expected, actual
 # $1: the current directory to start it in (default: the program's own folder).
 # RW_PROGRAM: the copy of the program to start (default: $RW_DIR/Grinlet.exe).
 rw_start() {
-  local program=${RW_PROGRAM:-$RW_DIR/Grinlet.exe}
-  rm -f "$RW_EXIT"
-  # The exit code goes to a file: rw_wait_exit runs in a command substitution, which cannot wait
-  # for a process of this shell that ends while it looks.
-  (cd "${1:-$(dirname "$program")}" && "${RW_WINE[@]}" "$program"; echo $? >"$RW_EXIT") &
-  RW_PID=$!
-  RW_WINDOW=$(rw_wait_window '^Grinlet$') || {
-    [ -s "$RW_EXIT" ] && fail "the program ended with exit code $(cat "$RW_EXIT") before its window appeared"
-    fail "the program's window did not appear"
-  }
+  local program=${RW_PROGRAM:-$RW_DIR/Grinlet.exe} attempt
+  for attempt in 1 2; do
+    rm -f "$RW_EXIT"
+    # The exit code goes to a file: rw_wait_exit runs in a command substitution, which cannot wait
+    # for a process of this shell that ends while it looks.
+    (cd "${1:-$(dirname "$program")}" && "${RW_WINE[@]}" "$program"; echo $? >"$RW_EXIT") &
+    RW_PID=$!
+    RW_WINDOW=$(rw_wait_program_window) && break
+    [ -s "$RW_EXIT" ] || fail "the program's window did not appear"
+    # A wine process whose wine server closes its connection ends at once with exit code 0. Twice, in the
+    # emulated 32-bit layer under load, a first start in a prefix where nothing else ran ended so, showing
+    # nothing. It is started once more after that server has ended, and the log says so; a second such end fails.
+    if [ "$attempt" = 1 ] && [ "$(cat "$RW_EXIT")" = 0 ]; then
+      echo "note: the program ended with exit code 0 before its window appeared; started once more" >&2
+      "${RW_WINESERVER[@]}" -w 2>/dev/null || true
+      continue
+    fi
+    fail "the program ended with exit code $(cat "$RW_EXIT") before its window appeared"
+  done
   rw_build_helper waitidle
   # Its window is found by its class; when the layers run side by side that has once missed right after the
   # window showed: a second look, and a third, before the program is said not to wait for input.
@@ -129,6 +138,18 @@ rw_wait_search() {  # SEARCH_OPTIONS...
 
 # Waits for a window whose title matches; prints its id.
 rw_wait_window() { rw_wait_search --name "$1"; }
+
+# Waits for the window of the program that rw_start started; prints its id. Fails at once when the program ends.
+rw_wait_program_window() {
+  local id
+  for _ in $(seq 360); do   # up to 90 s, as rw_wait_search
+    id=$(xdotool search --onlyvisible --name '^Grinlet$' 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    [ -s "$RW_EXIT" ] && return 1
+    sleep 0.25
+  done
+  return 1
+}
 
 # With no window manager, wine shows tray icons in a small window of its explorer.exe at the top-left corner
 # of the screen: Wine 8 names it "Wine System Tray", Wine 10 gives it no name. Prints its id when it is shown.
