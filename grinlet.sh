@@ -249,8 +249,9 @@ run_tests_in_session() {  # wine32 | wine10
       open_display "$WINEPREFIX"
       prepare_wine_prefix test
       echo "== Windows-side tests, 32-bit (Wine 8 in the i386 chroot)"
-      # Emulated, a test of about ten seconds has once run into its time limit with nothing done: a test that
-      # times out is run once more, and CTest reports both runs. A test that fails is never run again.
+      # Emulated, a test program has now and then not ended, with nothing done: a test that times out (ended by
+      # tests/wine32-run together with its prefix's wine server) is run once more, and CTest reports both runs.
+      # A test that fails is never run again.
       (cd build/win32 && ctest --output-on-failure --repeat after-timeout:2) || failed=1
       end_wine_servers "$WINEPREFIX"
       echo "== real-window tests, 32-bit (Wine 8 in the i386 chroot, on Xvfb)"
