@@ -9,17 +9,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <cwchar>
 #include <algorithm>
-#include <map>
 #include <stdexcept>
 #include <optional>
-#include <iomanip>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
-
 
 namespace {
 
@@ -30,8 +25,6 @@ constexpr int PictureCount = 23;
 
 const fs::path Source = GRINLET_SOURCE_DIR;
 const fs::path Resources = Source / "resources";
-
-// The files of the small set drawn at `size` pixels; the 16 px files keep their first names.
 
 // Every size the small set is drawn at, one for each scaling step from 100 to 500 %.
 constexpr int DrawnSizes[] = {16, 20, 24, 28, 32, 36, 40, 48, 56, 64, 72, 80};

@@ -124,6 +124,7 @@ rw_wait_box() {  # TITLE
 }
 
 # Waits for a shown window that "xdotool search" finds with these options; prints its id.
+# RW_GIVE_UP_ON: a file whose appearance with content ends the wait at once, as failed.
 rw_wait_search() {  # SEARCH_OPTIONS...
   local id
   # Up to 90 s: a cold start of wine under emulation (the 32-bit build) now and then takes far longer
@@ -131,6 +132,7 @@ rw_wait_search() {  # SEARCH_OPTIONS...
   for _ in $(seq 360); do
     id=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
+    [ -n "${RW_GIVE_UP_ON:-}" ] && [ -s "$RW_GIVE_UP_ON" ] && return 1
     sleep 0.25
   done
   return 1
@@ -140,16 +142,7 @@ rw_wait_search() {  # SEARCH_OPTIONS...
 rw_wait_window() { rw_wait_search --name "$1"; }
 
 # Waits for the window of the program that rw_start started; prints its id. Fails at once when the program ends.
-rw_wait_program_window() {
-  local id
-  for _ in $(seq 360); do   # up to 90 s, as rw_wait_search
-    id=$(xdotool search --onlyvisible --name '^Grinlet$' 2>/dev/null | head -n 1 || true)
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    [ -s "$RW_EXIT" ] && return 1
-    sleep 0.25
-  done
-  return 1
-}
+rw_wait_program_window() { RW_GIVE_UP_ON=$RW_EXIT rw_wait_search --name '^Grinlet$'; }
 
 # With no window manager, wine shows tray icons in a small window of its explorer.exe at the top-left corner
 # of the screen: Wine 8 names it "Wine System Tray", Wine 10 gives it no name. Prints its id when it is shown.
