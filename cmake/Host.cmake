@@ -17,3 +17,9 @@ if(GRINLET_TESTS)
   target_compile_definitions(picture_size_test PRIVATE GRINLET_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   add_test(NAME host.picture_size COMMAND picture_size_test)
 endif()
+
+# The read-me and its pages under docs/: every relative link and picture names a file, every anchor a heading.
+if(GRINLET_TESTS)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_test(NAME host.doc_links COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/host/doc_links.py ${CMAKE_SOURCE_DIR})
+endif()
