@@ -72,11 +72,11 @@ void TGrinletForm::LoadDesignData() {
 }
 
 void TGrinletForm::CreatePictureSets() {
-    ImgList = std::make_unique<TImageList>(true, SmallPictureStrip, Dpi());
+    ImgList = std::make_unique<TImageList>(Application->Instance(), true, SmallPictureStrip, Dpi());
     ImgList->Name = L"ImgList";
     // Never shown (the palette always shows small pictures), so drawn at one size only.
     ImgListEmoji = std::make_unique<TImageList>(
-        false, [](TDpi) { return TPictureStrip{32, IMGLISTEMOJI_COLOUR_NAME, nullptr}; });
+        Application->Instance(), false, [](TDpi) { return TPictureStrip{32, IMGLISTEMOJI_COLOUR_NAME, nullptr}; });
     ImgListEmoji->Name = L"ImgListEmoji";
 }
 

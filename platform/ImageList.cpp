@@ -1,21 +1,22 @@
-// A list of equally sized pictures, loaded from the program's resources at the size for a DPI.
+// A list of equally sized pictures, loaded from a module's resources at the size for a DPI.
 #include "ImageList.h"
 
-#include "Application.h"
+#include "Exceptions.h"
 #include "StripBitmaps.h"
 
 namespace {
 
-UniqueBitmap LoadBitmapResource(const wchar_t* name) {
+UniqueBitmap LoadBitmapResource(HMODULE module, const wchar_t* name) {
     UniqueBitmap bitmap(static_cast<HBITMAP>(
-        LoadImageW(Application->Instance(), name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+        LoadImageW(module, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     if (!bitmap) throw EOutOfResources(L"Error loading bitmap resource");
     return bitmap;
 }
 
 }  // namespace
 
-TImageList::TImageList(bool masked, TStripForDpi stripFor, TDpi dpi) : stripFor_(std::move(stripFor)) {
+TImageList::TImageList(HMODULE module, bool masked, TStripForDpi stripFor, TDpi dpi)
+    : module_(module), stripFor_(std::move(stripFor)) {
     const TPictureStrip strip = stripFor_(dpi);
     handle_.reset(ImageList_Create(strip.size, strip.size, ILC_COLOR24 | (masked ? ILC_MASK : 0), 0, 4));
     if (!handle_) throw EOutOfResources(L"Error creating image list");
@@ -34,15 +35,15 @@ void TImageList::ChangeDpi(TDpi dpi) {
 void TImageList::Load(const TPictureStrip& strip) {
     UniqueBitmap colour, mask;
     if (strip.pngResource) {
-        TStripBitmaps bitmaps = LoadPngStrip(strip.pngResource);
+        TStripBitmaps bitmaps = LoadPngStrip(module_, strip.pngResource);
         if (bitmaps.height != strip.size || bitmaps.width % strip.size != 0)
             throw EReadError(std::wstring(L"Error loading pictures ") + strip.pngResource + L": not a strip of " +
                              std::to_wstring(strip.size) + L" px pictures");
         colour = std::move(bitmaps.colour);
         mask = std::move(bitmaps.mask);
     } else {
-        colour = LoadBitmapResource(strip.colourResource);
-        if (strip.maskResource) mask = LoadBitmapResource(strip.maskResource);
+        colour = LoadBitmapResource(module_, strip.colourResource);
+        if (strip.maskResource) mask = LoadBitmapResource(module_, strip.maskResource);
     }
     if (ImageList_Add(handle_.get(), colour.get(), mask.get()) < 0) throw EOutOfResources(L"Error adding pictures");
     size_ = strip.size;

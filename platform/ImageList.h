@@ -1,4 +1,4 @@
-// A list of equally sized pictures, loaded from the program's resources. The pictures may be drawn at several
+// A list of equally sized pictures, loaded from a module's resources. The pictures may be drawn at several
 // sizes; the list holds the one its DPI shows.
 #pragma once
 
@@ -23,7 +23,8 @@ using TStripForDpi = std::function<TPictureStrip(TDpi)>;
 
 class TImageList : public TComponent {
 public:
-    TImageList(bool masked, TStripForDpi stripFor, TDpi dpi = TDpi());
+    // The pictures are among the resources of `module`.
+    TImageList(HMODULE module, bool masked, TStripForDpi stripFor, TDpi dpi = TDpi());
 
     // Holds the drawn size for this DPI (the handle stays the same).
     void ChangeDpi(TDpi dpi);
@@ -36,6 +37,7 @@ public:
 private:
     void Load(const TPictureStrip& strip);
 
+    HMODULE module_;
     TStripForDpi stripFor_;
     int size_ = 0;
     UniqueImageList handle_;

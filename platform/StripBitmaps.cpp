@@ -1,7 +1,7 @@
 // Turns a decoded PNG strip into the colour bitmap and mask an image list adds.
 #include "StripBitmaps.h"
 
-#include "Application.h"
+#include "Exceptions.h"
 #include "PalettePng.h"
 
 #include <vector>
@@ -56,8 +56,7 @@ std::wstring Widened(const char* text) {
 
 }  // namespace
 
-std::span<const std::uint8_t> ResourceBytes(const wchar_t* name, const wchar_t* type) {
-    const HMODULE module = Application->Instance();
+std::span<const std::uint8_t> ResourceBytes(HMODULE module, const wchar_t* name, const wchar_t* type) {
     const HRSRC found = FindResourceW(module, name, type);
     if (!found) return {};
     const HGLOBAL loaded = LoadResource(module, found);
@@ -70,8 +69,8 @@ TStripBitmaps StripBitmapsFrom(const png::PaletteImage& image) {
     return {ColourBitmap(image), MaskBitmap(image), image.width, image.height};
 }
 
-TStripBitmaps LoadPngStrip(const wchar_t* resourceName) {
-    return PngStripFrom(ResourceBytes(resourceName, RT_RCDATA), resourceName);
+TStripBitmaps LoadPngStrip(HMODULE module, const wchar_t* resourceName) {
+    return PngStripFrom(ResourceBytes(module, resourceName, RT_RCDATA), resourceName);
 }
 
 TStripBitmaps PngStripFrom(std::span<const std::uint8_t> bytes, const wchar_t* resourceName) {

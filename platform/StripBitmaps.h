@@ -4,6 +4,8 @@
 
 #include "Handles.h"
 
+#include <windows.h>
+
 #include <cstdint>
 #include <span>
 
@@ -19,10 +21,10 @@ struct TStripBitmaps {
 
 // The pixels exactly as decoded; palette index 0 is transparent.
 TStripBitmaps StripBitmapsFrom(const png::PaletteImage& image);
-// A PNG strip stored as an RCDATA resource of the program; EReadError (naming the resource and what is wrong)
+// A PNG strip stored as an RCDATA resource of `module`; EReadError (naming the resource and what is wrong)
 // when it is missing or not a strip of the kind the program ships.
-TStripBitmaps LoadPngStrip(const wchar_t* resourceName);
+TStripBitmaps LoadPngStrip(HMODULE module, const wchar_t* resourceName);
 // The same from the bytes of the resource `resourceName` (none: the resource is missing).
 TStripBitmaps PngStripFrom(std::span<const std::uint8_t> bytes, const wchar_t* resourceName);
-// The bytes of a resource of the program, as the system maps them; empty when there is none.
-std::span<const std::uint8_t> ResourceBytes(const wchar_t* name, const wchar_t* type);
+// The bytes of a resource of `module`, as the system maps them; empty when there is none.
+std::span<const std::uint8_t> ResourceBytes(HMODULE module, const wchar_t* name, const wchar_t* type);

@@ -53,13 +53,8 @@ private:
     std::uint32_t* bits_ = nullptr;
 };
 
-class StripTest : public GrinletFixture {
-protected:
-    void SetUp() override {
-        GrinletFixture::SetUp();
-        CreateForm();  // the application whose resources are read
-    }
-};
+// The pictures are read from this program's own resources: no window is needed.
+using StripTest = GrinletFixture;
 
 TEST_F(StripTest, EveryPngStripDrawsExactlyTheDecodedPixels) {
     int strips = 0;
@@ -67,8 +62,8 @@ TEST_F(StripTest, EveryPngStripDrawsExactlyTheDecodedPixels) {
         if (!set.png) continue;
         ++strips;
         SCOPED_TRACE(testing::Message() << set.size << " px");
-        const png::PaletteImage decoded = png::ReadPalettePng(ResourceBytes(set.png, RT_RCDATA));
-        const TImageList list(true, [&](TDpi) { return TPictureStrip{set.size, nullptr, nullptr, set.png}; });
+        const png::PaletteImage decoded = png::ReadPalettePng(ResourceBytes(GetModuleHandleW(nullptr), set.png, RT_RCDATA));
+        const TImageList list(GetModuleHandleW(nullptr), true, [&](TDpi) { return TPictureStrip{set.size, nullptr, nullptr, set.png}; });
         ASSERT_EQ(list.Width(), set.size);
         ASSERT_EQ(list.Count(), 23);
         for (int picture = 0; picture < list.Count(); ++picture) {
@@ -96,7 +91,7 @@ TEST_F(StripTest, EveryPngStripDrawsExactlyTheDecodedPixels) {
 TEST_F(StripTest, AStripOfAnotherSizeThanNamedIsRefusedWithItsName) {
     // The 20 px strip named as 24 px pictures: the list must not show cut or stretched pictures.
     try {
-        TImageList list(true, [](TDpi) { return TPictureStrip{24, nullptr, nullptr, IMGLIST20_PNG_NAME}; });
+        TImageList list(GetModuleHandleW(nullptr), true, [](TDpi) { return TPictureStrip{24, nullptr, nullptr, IMGLIST20_PNG_NAME}; });
         ADD_FAILURE() << "accepted";
     } catch (const EReadError& error) {
         EXPECT_NE(error.Message.find(L"IMGLIST20_PNG"), std::wstring::npos);
@@ -105,9 +100,9 @@ TEST_F(StripTest, AStripOfAnotherSizeThanNamedIsRefusedWithItsName) {
 }
 
 TEST_F(StripTest, ABrokenOrMissingStripIsRefusedNamingItAndTheReason) {
-    const std::span<const std::uint8_t> strip = ResourceBytes(IMGLIST20_PNG_NAME, RT_RCDATA);
+    const std::span<const std::uint8_t> strip = ResourceBytes(GetModuleHandleW(nullptr), IMGLIST20_PNG_NAME, RT_RCDATA);
     ASSERT_GT(strip.size(), 100u);
-    const std::span<const std::uint8_t> manifest = ResourceBytes(MAKEINTRESOURCEW(1), RT_MANIFEST);
+    const std::span<const std::uint8_t> manifest = ResourceBytes(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1), RT_MANIFEST);
     ASSERT_FALSE(manifest.empty());
     const struct {
         const char* fault;
