@@ -1,4 +1,4 @@
-// The DPI a window is drawn at, from the newest source the system has.
+// The DPI a window or a monitor is drawn at, from the newest source the system has.
 #include "Dpi.h"
 
 #include "SystemFunction.h"
@@ -9,6 +9,8 @@ using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
 using GetSystemMetricsForDpiFunction = int(WINAPI*)(int, UINT);
 using SystemParametersInfoForDpiFunction = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
 using EnableNonClientDpiScalingFunction = BOOL(WINAPI*)(HWND);
+using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
+constexpr int kEffectiveDpi = 0;  // MDT_EFFECTIVE_DPI: the scaling the user chose for the monitor
 
 template <class Function>
 Function User32Function(const char* name) {
@@ -34,6 +36,15 @@ TDpi ScreenDpi() {
         return TDpi(dpi);
     }();
     return screenDpi;
+}
+
+TDpi MonitorDpi(POINT point) {
+    static const auto getDpiForMonitor = LoadedSystemFunction<GetDpiForMonitorFunction>(L"shcore.dll", "GetDpiForMonitor");
+    UINT x = 0, y = 0;
+    if (getDpiForMonitor &&
+        SUCCEEDED(getDpiForMonitor(MonitorFromPoint(point, MONITOR_DEFAULTTONEAREST), kEffectiveDpi, &x, &y)))
+        return TDpi(static_cast<int>(x));
+    return ScreenDpi();
 }
 
 int SystemMetric(int index, TDpi dpi) {

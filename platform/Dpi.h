@@ -27,6 +27,9 @@ inline constexpr UINT kDpiChangedMessage = 0x02E0;  // WM_DPICHANGED
 // screen's (one DPI for the whole desktop).
 TDpi WindowDpi(HWND window);
 TDpi ScreenDpi();
+// The DPI of the monitor at a point on the screen (or the nearest one) where the system tells it per monitor
+// (Windows 8.1), else the screen's: what a menu opened there is drawn at.
+TDpi MonitorDpi(POINT point);
 // A system metric (an icon size, say) at a DPI; at the screen's DPI where the system knows no other.
 int SystemMetric(int index, TDpi dpi);
 // The status bar's font as the system chooses it at a DPI; false where the system knows only the screen's.

@@ -16,7 +16,7 @@ UniqueBitmap LoadBitmapResource(HMODULE module, const wchar_t* name) {
 }  // namespace
 
 TImageList::TImageList(HMODULE module, bool masked, TStripForDpi stripFor, TDpi dpi)
-    : module_(module), stripFor_(std::move(stripFor)) {
+    : module_(module), masked_(masked), stripFor_(std::move(stripFor)) {
     const TPictureStrip strip = stripFor_(dpi);
     handle_.reset(ImageList_Create(strip.size, strip.size, ILC_COLOR24 | (masked ? ILC_MASK : 0), 0, 4));
     if (!handle_) throw EOutOfResources(L"Error creating image list");
@@ -30,6 +30,15 @@ void TImageList::ChangeDpi(TDpi dpi) {
     if (!ImageList_SetIconSize(handle_.get(), strip.size, strip.size)) throw EOutOfResources(L"Error creating image list");
     size_ = 0;
     Load(strip);
+    if (atOtherDpi_ && atOtherDpi_->Width() == size_) atOtherDpi_.reset();  // no longer another size
+}
+
+const TImageList& TImageList::AtDpi(TDpi dpi) {
+    const int size = stripFor_(dpi).size;
+    if (size == size_) return *this;
+    if (!atOtherDpi_ || atOtherDpi_->Width() != size)
+        atOtherDpi_ = std::make_unique<TImageList>(module_, masked_, stripFor_, dpi);
+    return *atOtherDpi_;
 }
 
 void TImageList::Load(const TPictureStrip& strip) {

@@ -7,6 +7,7 @@
 #include "Handles.h"
 
 #include <functional>
+#include <memory>
 
 // One drawn size of a picture set: a strip of pictures left to right, either two bitmap resources (colours, and a
 // 1-bit transparency mask whose set bits are transparent, or no mask for opaque pictures) or one PNG strip
@@ -28,6 +29,10 @@ public:
 
     // Holds the drawn size for this DPI (the handle stays the same).
     void ChangeDpi(TDpi dpi);
+    // The same pictures at the size drawn for `dpi`, this list unchanged: this list itself when it holds that size;
+    // else a list of that size, made the first time it is asked for and kept until another size is asked for (a menu
+    // on a monitor of another scaling asks for the same one while it is open, and again each time it opens).
+    const TImageList& AtDpi(TDpi dpi);
 
     HIMAGELIST Handle() const { return handle_.get(); }
     int Count() const;
@@ -38,7 +43,9 @@ private:
     void Load(const TPictureStrip& strip);
 
     HMODULE module_;
+    bool masked_;
     TStripForDpi stripFor_;
     int size_ = 0;
     UniqueImageList handle_;
+    std::unique_ptr<TImageList> atOtherDpi_;
 };

@@ -62,14 +62,17 @@ void TPopupMenu::Popup(int x, int y) {
     UniqueMenu menu = BuildMenu();
     ++popupCount_;
     TPopupMenu* const outer = std::exchange(shown_, this);
+    const TDpi outerDpi = std::exchange(shownDpi_, Images ? MonitorDpi(POINT{x, y}) : TDpi());
     UINT command = 0;
     try {
         command = TrackFunction(menu.get(), x, y, owner);
     } catch (...) {
         shown_ = outer;
+        shownDpi_ = outerDpi;
         throw;
     }
     shown_ = outer;
+    shownDpi_ = outerDpi;
     // Lets the menu's modal loop end properly when the owner was made foreground just for it.
     PostMessageW(owner, WM_NULL, 0, 0);
     if (command == 0 || command > Items.size()) return;
@@ -97,10 +100,13 @@ const TMenuItem* TPopupMenu::PictureItem(UINT commandId) const {
     return item.ImageIndex >= 0 && item.ImageIndex < Images->Count() && !item.IsLine() ? &item : nullptr;
 }
 
+const TImageList& TPopupMenu::ShownImages() { return shown_->Images->AtDpi(shownDpi_); }
+
 bool TPopupMenu::MeasureItem(MEASUREITEMSTRUCT& measure) {
     if (measure.CtlType != ODT_MENU || !shown_ || !shown_->PictureItem(measure.itemID)) return false;
-    measure.itemWidth = shown_->Images->Width();
-    measure.itemHeight = shown_->Images->Height();
+    const TImageList& images = ShownImages();
+    measure.itemWidth = images.Width();
+    measure.itemHeight = images.Height();
     return true;
 }
 
@@ -108,7 +114,7 @@ bool TPopupMenu::DrawItem(const DRAWITEMSTRUCT& draw) {
     if (draw.CtlType != ODT_MENU || !shown_) return false;
     const TMenuItem* item = shown_->PictureItem(draw.itemID);
     if (!item) return false;
-    const TImageList& images = *shown_->Images;
+    const TImageList& images = ShownImages();
     const int top = draw.rcItem.top + (draw.rcItem.bottom - draw.rcItem.top - images.Height()) / 2;
     ImageList_Draw(images.Handle(), item->ImageIndex, draw.hDC, draw.rcItem.left, top, ILD_TRANSPARENT);
     return true;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Classes.h"
+#include "Dpi.h"
 #include "Handles.h"
 
 #include <windows.h>
@@ -42,7 +43,8 @@ public:
     TMenuItem& Add(std::unique_ptr<TMenuItem> item);
 
     // Shows the menu with its top-left corner at a screen point, for the owner window, and runs the
-    // chosen item's command once the menu has closed.
+    // chosen item's command once the menu has closed. Its pictures are drawn at the size for the DPI of
+    // the monitor there, which may not be the one its owner window is on.
     void Popup(int x, int y);
     bool IsShortCut(WORD key, TShiftState shift);
 
@@ -64,7 +66,10 @@ public:
 
 private:
     const TMenuItem* PictureItem(UINT commandId) const;
+    // Asked again at each use: the list that Images holds for its own window may change size meanwhile.
+    static const TImageList& ShownImages();
 
     static inline unsigned popupCount_ = 0;
     static inline TPopupMenu* shown_ = nullptr;  // the menu being tracked
+    static inline TDpi shownDpi_;                // the DPI of the monitor it was opened on
 };

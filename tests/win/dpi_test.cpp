@@ -3,6 +3,7 @@
 // uses follows that DPI, and so does the tray icon when the scaling changes while the program runs.
 #include "GrinletFixture.h"
 #include "platform/Files.h"
+#include "resources/ResourceIds.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -21,7 +22,7 @@ struct DpiSizes {
     int dpi;
     int width, height;  // the window's default bounds, without a placement file
     int characterHeight;
-    int picture;        // the small pictures, in the list and in the tray menu
+    int picture;        // the small pictures, in the list and in a menu on a monitor at this DPI
     int statusBar;
     int smallIcon, largeIcon;
 };
@@ -92,6 +93,50 @@ void CALLBACK MeasureOpenMenu(HWND, UINT, UINT_PTR timer, DWORD) {
     const int last = GetMenuItemCount(openMenu) - 1;
     openMenuItem.read = GetMenuItemRect(openMenuOwner, openMenu, static_cast<UINT>(last), &openMenuItem.item) != FALSE;
     EndMenu();
+}
+
+// What the palette window answered when the system measured a menu's pictures: its window procedure, wrapped
+// (Wine's menus send their messages from below the hooks' reach).
+std::vector<SIZE> picturesMeasured;
+WNDPROC formProcedure = nullptr;
+
+LRESULT CALLBACK RecordPicturesMeasured(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = CallWindowProcW(formProcedure, window, message, wParam, lParam);
+    if (message == WM_MEASUREITEM && wParam == 0 && result) {
+        const auto& measured = *reinterpret_cast<const MEASUREITEMSTRUCT*>(lParam);
+        if (measured.CtlType == ODT_MENU)
+            picturesMeasured.push_back({static_cast<LONG>(measured.itemWidth), static_cast<LONG>(measured.itemHeight)});
+    }
+    return result;
+}
+
+std::function<void()> whileMenuOpen;
+
+void CALLBACK RunWhileMenuOpen(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    if (whileMenuOpen) whileMenuOpen();
+    EndMenu();
+}
+
+// A square of this size in a colour no picture uses, once `draw` has drawn into it, pixel by pixel.
+std::vector<std::uint32_t> DrawnPixels(int size, const std::function<void(HDC)>& draw) {
+    BITMAPINFO format = TopDownRgb32(size, size);
+    void* bits = nullptr;
+    const HDC dc = CreateCompatibleDC(nullptr);
+    const HBITMAP bitmap = CreateDIBSection(dc, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ previous = SelectObject(dc, bitmap);
+    const HBRUSH background = CreateSolidBrush(RGB(1, 2, 3));
+    const RECT all{0, 0, size, size};
+    FillRect(dc, &all, background);
+    DeleteObject(background);
+    draw(dc);
+    GdiFlush();
+    const auto* first = static_cast<const std::uint32_t*>(bits);
+    std::vector<std::uint32_t> pixels(first, first + static_cast<std::size_t>(size) * size);
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return pixels;
 }
 
 class DpiTest : public GrinletFixture {
@@ -182,7 +227,10 @@ protected:
         EXPECT_EQ(IconSize(reinterpret_cast<HICON>(SendMessageW(Form().Handle(), WM_GETICON, ICON_BIG, 0))),
                   expected.largeIcon);
 
-        // The tray menu, as its owner tells the system while the menu is open: each picture's place.
+        // The tray menu, as its owner tells the system while the menu is open: each picture's place. It opens on the
+        // notification area's monitor, at that monitor's scaling, whatever the palette's: under Wine every monitor
+        // has the prefix's DPI.
+        const int trayPicture = SizesAt(DpiUnderTest()).picture;
         MEASUREITEMSTRUCT measured{};
         TPopupMenu::TrackFunction = [&](HMENU menu, int, int, HWND) -> UINT {
             const std::vector<MenuLine> lines = ReadMenu(menu);
@@ -192,16 +240,16 @@ protected:
             return 0;
         };
         Form().PopTray->Popup(0, 0);
-        EXPECT_EQ(static_cast<int>(measured.itemWidth), expected.picture);
-        EXPECT_EQ(static_cast<int>(measured.itemHeight), expected.picture);
+        EXPECT_EQ(static_cast<int>(measured.itemWidth), trayPicture);
+        EXPECT_EQ(static_cast<int>(measured.itemHeight), trayPicture);
 
         // The same item as the system lays it out in the real, open menu: room for the picture and the caption.
         const MenuItemShown shown = ShowTrayMenuAndMeasureLastItem();
         ASSERT_TRUE(shown.read) << "the open menu's item could not be measured";
         const int itemHeight = shown.item.bottom - shown.item.top;
-        EXPECT_GE(itemHeight, expected.picture) << "the menu item makes room for the picture";
+        EXPECT_GE(itemHeight, trayPicture) << "the menu item makes room for the picture";
         EXPECT_GE(itemHeight, shown.text.cy) << "and for the caption's letters";
-        EXPECT_GE(shown.item.right - shown.item.left, expected.picture + shown.text.cx) << "and for the caption's width";
+        EXPECT_GE(shown.item.right - shown.item.left, trayPicture + shown.text.cx) << "and for the caption's width";
     }
 };
 
@@ -246,6 +294,82 @@ TEST_F(DpiTest, AMoveToAnotherDpiTakesTheSuggestedRectangleAndEverySizeFollows) 
         ExpectSizes(SizesAt(move.dpi));
     }
     EXPECT_EQ(Form().StsBar->SimpleText(), L":-)  :)") << "the status bar keeps its text";
+}
+
+TEST_F(DpiTest, TheTrayMenuShowsItsPicturesAtItsMonitorsDpiWhateverThePalettesDpi) {
+    // Under Wine every monitor has the prefix's DPI: the palette is told it moved to a monitor of another scaling,
+    // below and above the tray's, and back.
+    const DpiSizes& tray = SizesAt(DpiUnderTest());
+    CreateForm();
+    ShowForm();
+    const TImageList expectedPictures(GetModuleHandleW(nullptr), true, [](TDpi dpi) {
+        const SmallPictureResources& set = SmallPicturesFor(dpi.Value());
+        return TPictureStrip{set.size, set.colour, set.mask, set.png};
+    }, TDpi(tray.dpi));
+    ASSERT_EQ(expectedPictures.Width(), tray.picture);
+    const int canvas = 2 * tray.picture;
+    const auto drawPicture = [&](HDC dc, HIMAGELIST pictures, int index) {
+        ImageList_Draw(pictures, index, dc, 0, (canvas - tray.picture) / 2, ILD_TRANSPARENT);
+    };
+
+    for (const int paletteDpi : {96, 192, 288, tray.dpi}) {
+        SCOPED_TRACE(testing::Message() << "the palette at " << paletteDpi << " DPI");
+        const DpiSizes& palette = SizesAt(paletteDpi);
+        if (Form().Dpi().Value() != paletteDpi) {
+            const RECT suggested{40, 30, 40 + AllowedWidth(palette.width), 30 + AllowedHeight(palette.height)};
+            SendMessageW(Form().Handle(), kDpiChangedMessage, MAKEWPARAM(paletteDpi, paletteDpi),
+                         reinterpret_cast<LPARAM>(&suggested));
+            Pump();
+        }
+        ASSERT_EQ(Form().Dpi().Value(), paletteDpi);
+        ASSERT_EQ(Form().ImgList->Width(), palette.picture);
+
+        // The real menu, opened where the tray opens it; while it is open, one of its pictures drawn as the palette
+        // window draws it for the system.
+        picturesMeasured.clear();
+        std::vector<std::uint32_t> drawn;
+        MenuLine wink{};
+        whileMenuOpen = [&] {
+            DRAWITEMSTRUCT draw{};
+            draw.CtlType = ODT_MENU;
+            draw.itemID = wink.id;
+            draw.itemAction = ODA_DRAWENTIRE;
+            draw.rcItem = {0, 0, canvas, canvas};
+            drawn = DrawnPixels(canvas, [&](HDC dc) {
+                draw.hDC = dc;
+                SendMessageW(Form().Handle(), WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw));
+            });
+        };
+        TPopupMenu::TrackFunction = [&](HMENU menu, int x, int y, HWND owner) -> UINT {
+            for (const MenuLine& line : ReadMenu(menu))
+                if (line.text == L"Wink") wink = line;
+            SetTimer(nullptr, 0, 300, RunWhileMenuOpen);
+            return static_cast<UINT>(TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_NONOTIFY,
+                                                      x, y, owner, nullptr));
+        };
+        formProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+            Form().Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordPicturesMeasured)));
+        Form().PopTray->Popup(100, 100);
+        SetWindowLongPtrW(Form().Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(formProcedure));
+        whileMenuOpen = nullptr;
+        Pump();
+
+        EXPECT_GE(picturesMeasured.size(), 23u) << "not every emoticon's picture was measured";
+        for (const SIZE& measured : picturesMeasured) {
+            EXPECT_EQ(measured.cx, tray.picture);
+            EXPECT_EQ(measured.cy, tray.picture);
+        }
+        ASSERT_EQ(drawn.size(), static_cast<std::size_t>(canvas) * canvas) << "the picture was not drawn";
+        EXPECT_TRUE(drawn == DrawnPixels(canvas, [&](HDC dc) { drawPicture(dc, expectedPictures.Handle(), 4); }))
+            << "not Wink's picture at the tray's size";
+        // The palette keeps its own pictures, at its own size.
+        EXPECT_EQ(Form().ImgList->Width(), palette.picture);
+        int width = 0, height = 0;
+        ImageList_GetIconSize(ListView_GetImageList(Form().LView->Handle(), LVSIL_SMALL), &width, &height);
+        EXPECT_EQ(width, palette.picture);
+    }
+    // At one scaling, the menu shows the palette's own pictures.
+    EXPECT_EQ(&Form().ImgList->AtDpi(TDpi(tray.dpi)), Form().ImgList.get());
 }
 
 TEST_F(DpiTest, ASavedPlacementIsRestoredAsSavedAtAnyDpi) {

@@ -88,6 +88,37 @@ TEST_F(StripTest, EveryPngStripDrawsExactlyTheDecodedPixels) {
     EXPECT_EQ(strips, 11);
 }
 
+TEST_F(StripTest, TheSamePicturesAtAnotherDpiAreMadeOnceAndLeaveTheListAsItIs) {
+    const auto smallPictures = [](TDpi dpi) {
+        const SmallPictureResources& set = SmallPicturesFor(dpi.Value());
+        return TPictureStrip{set.size, set.colour, set.mask, set.png};
+    };
+    TImageList list(GetModuleHandleW(nullptr), true, smallPictures, TDpi(96));
+    const HIMAGELIST handle = list.Handle();
+    EXPECT_EQ(&list.AtDpi(TDpi(96)), &list);
+    EXPECT_EQ(&list.AtDpi(TDpi(100)), &list) << "a DPI that shows the same size needs no other list";
+
+    const TImageList& at192 = list.AtDpi(TDpi(192));
+    EXPECT_NE(&at192, &list);
+    EXPECT_EQ(at192.Width(), 32);
+    EXPECT_EQ(at192.Count(), 23);
+    EXPECT_EQ(&list.AtDpi(TDpi(192)), &at192) << "made again instead of kept";
+    EXPECT_EQ(list.Width(), 16) << "the list itself changed size";
+    EXPECT_EQ(list.Handle(), handle);
+    int width = 0, height = 0;
+    ImageList_GetIconSize(list.Handle(), &width, &height);
+    EXPECT_EQ(width, 16);
+
+    const TImageList& at144 = list.AtDpi(TDpi(144));
+    EXPECT_EQ(at144.Width(), 24);
+    EXPECT_EQ(at144.Count(), 23);
+
+    // Once the list itself shows that size, it is the one asked for.
+    list.ChangeDpi(TDpi(144));
+    EXPECT_EQ(&list.AtDpi(TDpi(144)), &list);
+    EXPECT_EQ(list.Handle(), handle);
+}
+
 TEST_F(StripTest, AStripOfAnotherSizeThanNamedIsRefusedWithItsName) {
     // The 20 px strip named as 24 px pictures: the list must not show cut or stretched pictures.
     try {
