@@ -78,33 +78,34 @@ void TListView::ChangeDpi(TDpi dpi) {
 void TListView::MeasureItemsAgain() {
     // A list view measures its items' captions as they are added and when its view changes, not when its font
     // does: the captions, now in the font for the new DPI, would be cut at their old width. A change of view and
-    // back measures them again; with the window's drawing off, it is drawn once, as it would have been anyway.
-    const LONG_PTR style = GetWindowLongPtrW(Handle(), GWL_STYLE);
-    const DWORD view = style & LVS_TYPEMASK;
-    const bool visible = (style & WS_VISIBLE) != 0;
+    // back measures them again.
+    ChangeStyleUnseen([this] {
+        const LONG_PTR style = GetWindowLongPtrW(Handle(), GWL_STYLE);
+        const DWORD view = style & LVS_TYPEMASK;
+        SetWindowLongPtrW(Handle(), GWL_STYLE, (style & ~LVS_TYPEMASK) | (view == LVS_ICON ? LVS_SMALLICON : LVS_ICON));
+        SetWindowLongPtrW(Handle(), GWL_STYLE, style);
+    });
+}
+
+void TListView::ChangeStyleUnseen(const std::function<void()>& change) {
+    // Turning the drawing off clears WS_VISIBLE, and turning it on sets it again: the change reads the style only
+    // once the drawing is off, or writing it back would turn the drawing on in the middle of the change.
+    const bool visible = (GetWindowLongPtrW(Handle(), GWL_STYLE) & WS_VISIBLE) != 0;
     if (visible) DefWindowProcW(Handle(), WM_SETREDRAW, FALSE, 0);
-    SetWindowLongPtrW(Handle(), GWL_STYLE, (style & ~LVS_TYPEMASK) | (view == LVS_ICON ? LVS_SMALLICON : LVS_ICON));
-    SetWindowLongPtrW(Handle(), GWL_STYLE, style);
+    change();
     if (visible) {
         DefWindowProcW(Handle(), WM_SETREDRAW, TRUE, 0);
         RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
     }
 }
+
 void TListView::SetLargeImages(TImageList* images) { SetImages(LVSIL_NORMAL, images); }
 void TListView::SetHotTrack(bool hotTrack) { SetExtendedStyleBit(LVS_EX_TRACKSELECT, hotTrack); }
 void TListView::SetAutoArrange(bool autoArrange) { SetStyleBit(LVS_AUTOARRANGE, autoArrange); }
 void TListView::SetReadOnly(bool readOnly) {
     // A list view lays itself out again, scroll bars and all, at any change of its style, which under Wine costs
-    // as much as its first layout while it is visible. Label editing changes nothing that is drawn: the style
-    // changes with the window's drawing off (the window's own switch: the list's would lay out again itself),
-    // and the list is then drawn once, as it would have been anyway.
-    const bool visible = IsWindowVisible(Handle()) != FALSE;
-    if (visible) DefWindowProcW(Handle(), WM_SETREDRAW, FALSE, 0);
-    SetStyleBit(LVS_EDITLABELS, !readOnly);
-    if (visible) {
-        DefWindowProcW(Handle(), WM_SETREDRAW, TRUE, 0);
-        RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
-    }
+    // as much as its first layout while it is visible. Label editing changes nothing that is drawn.
+    ChangeStyleUnseen([&] { SetStyleBit(LVS_EDITLABELS, !readOnly); });
 }
 bool TListView::ReadOnly() const { return !(GetWindowLongPtrW(Handle(), GWL_STYLE) & LVS_EDITLABELS); }
 

@@ -6,6 +6,9 @@
 
 #include <commctrl.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 class PaletteTest : public GrinletFixture {
@@ -69,6 +72,17 @@ int ItemImage(HWND list, int item) {
 }
 
 std::wstring Wide(std::string_view text) { return std::wstring(text.begin(), text.end()); }
+
+// The styles a window is given, as it is told of them.
+std::vector<DWORD> stylesGiven;
+HWND styledWindow = nullptr;
+
+LRESULT CALLBACK RecordStylesGiven(int code, WPARAM wParam, LPARAM lParam) {
+    const auto& call = *reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call.hwnd == styledWindow && call.message == WM_STYLECHANGED && call.wParam == GWL_STYLE)
+        stylesGiven.push_back(reinterpret_cast<const STYLESTRUCT*>(call.lParam)->styleNew);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
 
 TEST_F(PaletteTest, ListsTheTwentyThreeEmoticonsInOrder) {
     ASSERT_EQ(ListView_GetItemCount(List()), 23);
@@ -139,6 +153,36 @@ TEST_F(PaletteTest, PictureSetsHoldTwentyThreePicturesOfTheirSize) {
     ImageList_GetIconSize(Form().ImgListEmoji->Handle(), &width, &height);
     EXPECT_EQ(width, 32);
     EXPECT_EQ(height, 32);
+}
+
+TEST_F(PaletteTest, ChangesOfTheListsStyleAreMadeWithItsDrawingOffThroughout) {
+    const int otherDpi = Form().Dpi().Value() == 144 ? 192 : 144;
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"measured again at another DPI",
+         [&] {
+             RECT suggested = Form().BoundsRect();
+             SendMessageW(Form().Handle(), kDpiChangedMessage, MAKEWPARAM(otherDpi, otherDpi),
+                          reinterpret_cast<LPARAM>(&suggested));
+         }},
+        {"made editable", [&] { Form().LView->SetReadOnly(false); }},
+        {"made read-only", [&] { Form().LView->SetReadOnly(true); }},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.change);
+        stylesGiven.clear();
+        styledWindow = List();
+        const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, RecordStylesGiven, nullptr, GetCurrentThreadId());
+        ASSERT_NE(hook, nullptr);
+        change.make();
+        UnhookWindowsHookEx(hook);
+        EXPECT_FALSE(stylesGiven.empty()) << "the list's style did not change";
+        for (const DWORD style : stylesGiven) EXPECT_FALSE(style & WS_VISIBLE) << "drawn again in the middle of the change";
+        EXPECT_TRUE(GetWindowLongPtrW(List(), GWL_STYLE) & WS_VISIBLE) << "left with its drawing off";
+    }
+    EXPECT_TRUE(Form().LView->ReadOnly());
 }
 
 TEST_F(PaletteTest, DoubleClickCopiesThePreferredCodeAndShowsTheCodeList) {
