@@ -37,11 +37,13 @@ bool TControl::Notify(const NMHDR&, LRESULT&) { return false; }
 
 LRESULT TControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CONTEXTMENU && PopupMenu) {
-        PopupContextMenu(*PopupMenu, handle_, lParam);
+        PopupContextMenu(*PopupMenu, lParam, [this] { return ContextMenuAnchor(); });
         return 0;
     }
     return DefaultHandler(message, wParam, lParam);
 }
+
+POINT TControl::ContextMenuAnchor() const { return WindowCorner(handle_); }
 
 LRESULT TControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
     return CallWindowProcW(controlProcedure_, handle_, message, wParam, lParam);
@@ -55,12 +57,14 @@ LRESULT CALLBACK TControl::SubclassProc(HWND window, UINT message, WPARAM wParam
     return result;
 }
 
-void PopupContextMenu(TPopupMenu& menu, HWND window, LPARAM position) {
+void PopupContextMenu(TPopupMenu& menu, LPARAM position, const std::function<POINT()>& keyboardAnchor) {
     POINT at{GET_X_LPARAM(position), GET_Y_LPARAM(position)};
-    if (at.x == -1 && at.y == -1) {  // from the keyboard: open at the window's top-left corner
-        RECT bounds;
-        GetWindowRect(window, &bounds);
-        at = {bounds.left, bounds.top};
-    }
+    if (at.x == -1 && at.y == -1) at = keyboardAnchor();
     menu.Popup(at.x, at.y);
+}
+
+POINT WindowCorner(HWND window) {
+    RECT bounds;
+    GetWindowRect(window, &bounds);
+    return {bounds.left, bounds.top};
 }

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <functional>
+
 class TForm;
 class TPopupMenu;
 
@@ -39,6 +41,9 @@ protected:
     virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam);
     TForm& Parent() const { return parent_; }
+    // Where its context menu opens when the keyboard asks for it (the menu key, Shift+F10), on the screen:
+    // the control's top-left corner unless the control has a better place.
+    virtual POINT ContextMenuAnchor() const;
 
 private:
     static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM);
@@ -49,5 +54,8 @@ private:
     WNDPROC controlProcedure_ = nullptr;  // the standard control's own procedure
 };
 
-// Opens a control's or form's context menu for WM_CONTEXTMENU; the menu key gives (-1, -1).
-void PopupContextMenu(TPopupMenu& menu, HWND window, LPARAM position);
+// Opens a control's or form's context menu for WM_CONTEXTMENU: at the mouse's point, or where
+// `keyboardAnchor` says when the keyboard asked for it (the position is then (-1, -1)).
+void PopupContextMenu(TPopupMenu& menu, LPARAM position, const std::function<POINT()>& keyboardAnchor);
+// A window's top-left corner on the screen.
+POINT WindowCorner(HWND window);

@@ -274,7 +274,7 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CONTEXTMENU:
         if (PopupMenu) {
-            PopupContextMenu(*PopupMenu, handle_, lParam);
+            PopupContextMenu(*PopupMenu, lParam, [this] { return WindowCorner(handle_); });
             return 0;
         }
         break;

@@ -4,6 +4,8 @@
 #include "Application.h"
 #include "ImageList.h"
 
+#include <algorithm>
+
 namespace {
 const UINT kScrollToLeftEdge = WM_APP + 0x100;  // posted to the list itself
 }
@@ -139,6 +141,19 @@ bool TListView::Notify(const NMHDR& header, LRESULT& result) {
         return true;
     }
     return false;
+}
+
+POINT TListView::ContextMenuAnchor() const {
+    const int selected = ListView_GetNextItem(Handle(), -1, LVNI_SELECTED);
+    RECT entry{};
+    if (selected < 0 || !ListView_GetItemRect(Handle(), selected, &entry, LVIR_SELECTBOUNDS))
+        return TControl::ContextMenuAnchor();
+    // An entry scrolled partly out of view: the menu still opens beside the list, not somewhere it does not show.
+    RECT client;
+    GetClientRect(Handle(), &client);
+    POINT at{std::clamp(entry.left, client.left, client.right), std::clamp(entry.bottom, client.top, client.bottom)};
+    ClientToScreen(Handle(), &at);
+    return at;
 }
 
 void TListView::ScrollToLeftEdge() {

@@ -60,6 +60,9 @@ public:
 
 protected:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Below-left of the selected entry's picture and caption, as Windows' own lists open a keyboard's context
+    // menu; the list's corner while nothing is selected.
+    POINT ContextMenuAnchor() const override;
 
 private:
     void SetImages(int which, TImageList* images);

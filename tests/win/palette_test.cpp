@@ -84,6 +84,8 @@ LRESULT CALLBACK RecordStylesGiven(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
+constexpr LPARAM kContextMenuFromKeyboard = -1;  // the point (-1, -1): the menu key or Shift+F10
+
 TEST_F(PaletteTest, ListsTheTwentyThreeEmoticonsInOrder) {
     ASSERT_EQ(ListView_GetItemCount(List()), 23);
     for (int i = 0; i < 23; ++i) {
@@ -153,6 +155,59 @@ TEST_F(PaletteTest, PictureSetsHoldTwentyThreePicturesOfTheirSize) {
     ImageList_GetIconSize(Form().ImgListEmoji->Handle(), &width, &height);
     EXPECT_EQ(width, 32);
     EXPECT_EQ(height, 32);
+}
+
+TEST_F(PaletteTest, AContextMenuFromTheKeyboardOpensAtTheSelectedEntry) {
+    const auto menuOpenedAt = [&](LPARAM position) {
+        const std::size_t before = menuPositions_.size();
+        SendMessageW(List(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(List()), position);
+        EXPECT_EQ(menuPositions_.size(), before + 1) << "no menu opened";
+        EXPECT_EQ(openedMenus_.back().size(), 6u) << "not the main menu";
+        return menuPositions_.empty() ? POINT{} : menuPositions_.back();
+    };
+    RECT client;
+    GetClientRect(List(), &client);
+    for (const int entry : {0, 4, 22}) {
+        SCOPED_TRACE(testing::Message() << "entry " << entry << " selected");
+        ListView_EnsureVisible(List(), entry, FALSE);
+        Select(entry);
+        RECT shown{};
+        ASSERT_TRUE(ListView_GetItemRect(List(), entry, &shown, LVIR_SELECTBOUNDS));
+        ASSERT_LE(shown.bottom, client.bottom) << "the entry is not in view";
+        MapWindowPoints(List(), nullptr, reinterpret_cast<POINT*>(&shown), 2);
+        const POINT at = menuOpenedAt(kContextMenuFromKeyboard);
+        // Its top-left corner on the entry's picture and caption, or just below them.
+        EXPECT_GE(at.x, shown.left);
+        EXPECT_LT(at.x, shown.right);
+        EXPECT_GE(at.y, shown.top);
+        EXPECT_LE(at.y, shown.bottom);
+    }
+
+    // An entry scrolled out of view: the menu still opens over the list, where the user sees it.
+    Select(22);
+    ListView_EnsureVisible(List(), 0, FALSE);
+    Pump();
+    RECT hidden{};
+    ListView_GetItemRect(List(), 22, &hidden, LVIR_SELECTBOUNDS);
+    ASSERT_GT(hidden.bottom, client.bottom) << "the last entry is in view: the window is too tall for this case";
+    RECT list;
+    GetWindowRect(List(), &list);
+    const POINT belowView = menuOpenedAt(kContextMenuFromKeyboard);
+    EXPECT_TRUE(PtInRect(&list, belowView)) << belowView.x << "," << belowView.y;
+
+    // Nothing selected: the list's top-left corner.
+    Select(-1);
+    ASSERT_EQ(Form().LView->SelCount(), 0);
+    const POINT corner = menuOpenedAt(kContextMenuFromKeyboard);
+    EXPECT_EQ(corner.x, list.left);
+    EXPECT_EQ(corner.y, list.top);
+
+    // A right click opens it at the mouse's point, whatever is selected.
+    Select(4);
+    const POINT mouse{list.left + 30, list.top + 50};
+    const POINT clicked = menuOpenedAt(MAKELPARAM(mouse.x, mouse.y));
+    EXPECT_EQ(clicked.x, mouse.x);
+    EXPECT_EQ(clicked.y, mouse.y);
 }
 
 TEST_F(PaletteTest, ChangesOfTheListsStyleAreMadeWithItsDrawingOffThroughout) {
