@@ -37,7 +37,7 @@ bool TControl::Notify(const NMHDR&, LRESULT&) { return false; }
 
 LRESULT TControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CONTEXTMENU && PopupMenu) {
-        PopupContextMenu(*PopupMenu, lParam, [this] { return ContextMenuAnchor(); });
+        PopupContextMenu(*PopupMenu, lParam, ContextMenuAnchor());
         return 0;
     }
     return DefaultHandler(message, wParam, lParam);
@@ -57,9 +57,9 @@ LRESULT CALLBACK TControl::SubclassProc(HWND window, UINT message, WPARAM wParam
     return result;
 }
 
-void PopupContextMenu(TPopupMenu& menu, LPARAM position, const std::function<POINT()>& keyboardAnchor) {
+void PopupContextMenu(TPopupMenu& menu, LPARAM position, POINT keyboardAnchor) {
     POINT at{GET_X_LPARAM(position), GET_Y_LPARAM(position)};
-    if (at.x == -1 && at.y == -1) at = keyboardAnchor();
+    if (at.x == -1 && at.y == -1) at = keyboardAnchor;
     menu.Popup(at.x, at.y);
 }
 

@@ -7,8 +7,6 @@
 
 #include <windows.h>
 
-#include <functional>
-
 class TForm;
 class TPopupMenu;
 
@@ -42,7 +40,8 @@ protected:
     LRESULT DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam);
     TForm& Parent() const { return parent_; }
     // Where its context menu opens when the keyboard asks for it (the menu key, Shift+F10), on the screen:
-    // the control's top-left corner unless the control has a better place.
+    // the control's top-left corner unless the control has a better place. Asked at every WM_CONTEXTMENU: it
+    // changes nothing.
     virtual POINT ContextMenuAnchor() const;
 
 private:
@@ -54,8 +53,8 @@ private:
     WNDPROC controlProcedure_ = nullptr;  // the standard control's own procedure
 };
 
-// Opens a control's or form's context menu for WM_CONTEXTMENU: at the mouse's point, or where
-// `keyboardAnchor` says when the keyboard asked for it (the position is then (-1, -1)).
-void PopupContextMenu(TPopupMenu& menu, LPARAM position, const std::function<POINT()>& keyboardAnchor);
+// Opens a control's or form's context menu for WM_CONTEXTMENU: at the mouse's point, or at
+// `keyboardAnchor` when the keyboard asked for it (the position is then (-1, -1)).
+void PopupContextMenu(TPopupMenu& menu, LPARAM position, POINT keyboardAnchor);
 // A window's top-left corner on the screen.
 POINT WindowCorner(HWND window);

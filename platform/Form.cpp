@@ -274,7 +274,7 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_CONTEXTMENU:
         if (PopupMenu) {
-            PopupContextMenu(*PopupMenu, lParam, [this] { return WindowCorner(handle_); });
+            PopupContextMenu(*PopupMenu, lParam, WindowCorner(handle_));
             return 0;
         }
         break;

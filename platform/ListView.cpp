@@ -77,6 +77,19 @@ void TListView::ChangeDpi(TDpi dpi) {
     if (changed) MeasureItemsAgain();
 }
 
+template <class Change>
+void TListView::ChangeStyleUnseen(Change change) {
+    // Turning the drawing off clears WS_VISIBLE, and turning it on sets it again: the change reads the style only
+    // once the drawing is off, or writing it back would turn the drawing on in the middle of the change.
+    const bool visible = (GetWindowLongPtrW(Handle(), GWL_STYLE) & WS_VISIBLE) != 0;
+    if (visible) DefWindowProcW(Handle(), WM_SETREDRAW, FALSE, 0);
+    change();
+    if (visible) {
+        DefWindowProcW(Handle(), WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    }
+}
+
 void TListView::MeasureItemsAgain() {
     // A list view measures its items' captions as they are added and when its view changes, not when its font
     // does: the captions, now in the font for the new DPI, would be cut at their old width. A change of view and
@@ -87,18 +100,6 @@ void TListView::MeasureItemsAgain() {
         SetWindowLongPtrW(Handle(), GWL_STYLE, (style & ~LVS_TYPEMASK) | (view == LVS_ICON ? LVS_SMALLICON : LVS_ICON));
         SetWindowLongPtrW(Handle(), GWL_STYLE, style);
     });
-}
-
-void TListView::ChangeStyleUnseen(const std::function<void()>& change) {
-    // Turning the drawing off clears WS_VISIBLE, and turning it on sets it again: the change reads the style only
-    // once the drawing is off, or writing it back would turn the drawing on in the middle of the change.
-    const bool visible = (GetWindowLongPtrW(Handle(), GWL_STYLE) & WS_VISIBLE) != 0;
-    if (visible) DefWindowProcW(Handle(), WM_SETREDRAW, FALSE, 0);
-    change();
-    if (visible) {
-        DefWindowProcW(Handle(), WM_SETREDRAW, TRUE, 0);
-        RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
-    }
 }
 
 void TListView::SetLargeImages(TImageList* images) { SetImages(LVSIL_NORMAL, images); }

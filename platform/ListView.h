@@ -72,7 +72,8 @@ private:
     void MeasureItemsAgain();  // after a change of font or pictures
     // Makes a change of style with the window's drawing off (the window's own switch: the list's would lay out again
     // itself), then draws the list once, as it would have been anyway.
-    void ChangeStyleUnseen(const std::function<void()>& change);
+    template <class Change>
+    void ChangeStyleUnseen(Change change);
     // Notes the keys pressed here; for a release, tells whether its press came here too.
     bool TrackKey(UINT message, WPARAM key, LPARAM keyData);
 
