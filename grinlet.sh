@@ -8,7 +8,7 @@
 #   ./grinlet.sh build  builds only (host, win32, win64)
 #   ./grinlet.sh release  builds the 32-bit program and packs build/dist/Grinlet-<version>-win32.zip
 #                       and its SHA-256 sums file, build/dist/SHA256SUMS
-#   ./grinlet.sh readme-pictures  takes the README's pictures at 100, 200 and 300 % (tools/readme-pictures.sh)
+#   ./grinlet.sh readme-pictures  takes the README's pictures of the palette and the tray menu (tools/readme-pictures.sh)
 set -euo pipefail
 cd "$(dirname "$0")"
 ROOT=$PWD

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Takes the README's pictures of the palette and of the tray menu at 100, 200 and 300 % scaling from the built
-# 64-bit program under wine, side by side: docs/palette-scaling.png and docs/tray-menu-scaling.png.
+# Takes the README's pictures of the palette and of the tray menu from the built 64-bit program under wine: each at
+# 100 % (docs/grinlet.png, docs/tray-menu.png), and at 100, 200 and 300 % scaling side by side
+# (docs/palette-scaling.png, docs/tray-menu-scaling.png).
 # Run it through `./grinlet.sh readme-pictures`, which builds the program and sets up the display and the prefix
 # (DISPLAY, WINEPREFIX); each scaling runs in a prefix of its own made for its DPI (tests/wine-dpi-prefix.sh).
 set -euo pipefail
@@ -69,6 +70,8 @@ shoot() {  # DPI
 }
 
 for dpi in 96 192 288; do shoot "$dpi"; done
+cp "$OUT/palette-96.png" "$ROOT/docs/grinlet.png" && echo docs/grinlet.png
+cp "$OUT/tray-menu-96.png" "$ROOT/docs/tray-menu.png" && echo docs/tray-menu.png
 for kind in palette tray-menu; do
   convert -background white "$OUT/$kind-96.png" \( "$OUT/$kind-192.png" -gravity west -splice 16x0 \) \
     \( "$OUT/$kind-288.png" -gravity west -splice 16x0 \) -gravity north +append +repage "$ROOT/docs/$kind-scaling.png"
