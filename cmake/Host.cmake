@@ -3,6 +3,9 @@ set(GRINLET_SANITIZE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-s
 if(GRINLET_TESTS)
   add_compile_options(${GRINLET_SANITIZE})
   add_link_options(${GRINLET_SANITIZE})
+  # The standard library's own checks too: an index past the end of a vector, span or string_view, which the
+  # address sanitizer cannot see while it stays inside one object.
+  add_compile_definitions(_GLIBCXX_ASSERTIONS)
 endif()
 
 add_subdirectory(catalogue)

@@ -96,7 +96,7 @@ void ReadHeader(const Chunk& chunk, PaletteImage& image) {
     if (chunk.data.size() != 13) throw FormatError("the PNG IHDR chunk has the wrong length");
     const std::uint32_t width = BigEndian32(&chunk.data[0]), height = BigEndian32(&chunk.data[4]);
     if (width == 0 || height == 0) throw FormatError("the PNG image has no pixels");
-    if (width > kMaxPixels || height > kMaxPixels / width) throw FormatError("the PNG image is too large");
+    if (height > kMaxPixels / width) throw FormatError("the PNG image is too large");  // width is at least 1 here
     const std::uint8_t depth = chunk.data[8], colourType = chunk.data[9];
     if (colourType != 3 || depth != 8)
         throw FormatError("the PNG image is not of 8-bit palette colours (bit depth " + std::to_string(depth) +

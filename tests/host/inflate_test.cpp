@@ -99,12 +99,22 @@ TEST(Inflate, AgreesWithZlibOnTheChecksum) {
     }
 }
 
+// The reader's message for these bytes, or "" when it accepts them.
+std::string Refusal(const Bytes& stream, std::size_t maxSize = 1 << 20) {
+    try {
+        png::Inflate(stream, maxSize);
+    } catch (const png::FormatError& error) {
+        return error.what();
+    }
+    return "";
+}
+
 TEST(Inflate, RefusesMoreDataThanTheCallerExpects) {
     const Bytes data = Mixed(5000, 1);
     for (const Deflated& way : {kWays[0], kWays[1], kWays[2]}) {
         const Bytes stream = Compress(data, way);
         EXPECT_EQ(png::Inflate(stream, data.size()).size(), data.size()) << way.name;
-        EXPECT_THROW(png::Inflate(stream, data.size() - 1), png::FormatError) << way.name;
+        EXPECT_EQ(Refusal(stream, data.size() - 1), "the compressed data holds more than the image") << way.name;
     }
 }
 
@@ -147,11 +157,13 @@ public:
         for (int i = length - 1; i >= 0; --i) Bit((code >> i) & 1);
         return *this;
     }
-    // The zlib header in front, the bits, and four more bytes where a checksum would be.
-    Bytes Stream() const {
+    // The zlib header in front, the bits, and the checksum of `content`: what the stream would give were its
+    // fault not seen, so that only the check meant can refuse it.
+    Bytes Stream(const Bytes& content = {}) const {
         Bytes stream{0x78, 0x9C};
         stream.insert(stream.end(), bytes_.begin(), bytes_.end());
-        stream.insert(stream.end(), 4, 0);
+        const std::uint32_t checksum = png::Adler32(content);
+        for (int shift = 24; shift >= 0; shift -= 8) stream.push_back(static_cast<std::uint8_t>(checksum >> shift));
         return stream;
     }
 
@@ -181,14 +193,18 @@ Bytes WithHeader(std::uint8_t first, std::uint8_t second) {
 }
 
 TEST(Inflate, RefusesWhatTheFormatForbidsWithItsReason) {
-    BitWriter backPastStart, unusedLength, unusedDistance, reservedBlock, storedCheck, tooManyCodes,
+    const Bytes hello{'h', 'e', 'l', 'l', 'o'};
+    BitWriter backPastStart, unusedLength, unusedDistance, reservedBlock, storedCheck, storedTooLong, tooManyCodes, tooManyDistances,
         repeatFirst, noEnd, overfull, repeatPastEnd, undefinedCode;
-    FixedSymbol(backPastStart.Bits(1, 1).Bits(1, 2), 257).Code(0, 5);  // a match of 3 at distance 1, with nothing before
-    FixedSymbol(FixedSymbol(unusedLength.Bits(1, 1).Bits(1, 2), 'a'), 286);
-    FixedSymbol(FixedSymbol(unusedDistance.Bits(1, 1).Bits(1, 2), 'a'), 257).Code(30, 5);
+    FixedSymbol(FixedSymbol(backPastStart.Bits(1, 1).Bits(1, 2), 257).Code(0, 5), 256);  // a match of 3 at distance 1, with nothing before
+    FixedSymbol(FixedSymbol(FixedSymbol(unusedLength.Bits(1, 1).Bits(1, 2), 'a'), 286), 256);
+    FixedSymbol(FixedSymbol(FixedSymbol(unusedDistance.Bits(1, 1).Bits(1, 2), 'a'), 257).Code(30, 5), 256);
     reservedBlock.Bits(1, 1).Bits(3, 2);
     storedCheck.Bits(1, 1).Bits(0, 2).Bits(0, 5).Bits(5, 16).Bits(0xFFFA + 1, 16);
+    for (const std::uint8_t byte : hello) storedCheck.Bits(byte, 8);
+    storedTooLong.Bits(1, 1).Bits(0, 2).Bits(0, 5).Bits(1000, 16).Bits(1000 ^ 0xFFFF, 16);  // 1000 bytes of 4
     tooManyCodes.Bits(1, 1).Bits(2, 2).Bits(30, 5).Bits(0, 5).Bits(0, 4);
+    tooManyDistances.Bits(1, 1).Bits(2, 2).Bits(0, 5).Bits(30, 5).Bits(0, 4);
     // The code-length code has lengths for 16, 17, 18 and 0 only (the first four it lists).
     repeatFirst.Bits(1, 1).Bits(2, 2).Bits(0, 5).Bits(0, 5).Bits(0, 4).Bits(1, 3).Bits(0, 3).Bits(0, 3).Bits(1, 3)
         .Code(1, 1);  // symbol 16 (0 is code 0, 16 code 1): repeat the length before, of which there is none
@@ -200,42 +216,37 @@ TEST(Inflate, RefusesWhatTheFormatForbidsWithItsReason) {
     // A code-length code without a single code.
     undefinedCode.Bits(1, 1).Bits(2, 2).Bits(0, 5).Bits(0, 5).Bits(0, 4).Bits(0, 3).Bits(0, 3).Bits(0, 3).Bits(0, 3);
 
+    Bytes badChecksum = Compress(Mixed(1000, 5), kWays[2]);
+    badChecksum.back() ^= 1;
+    // Each message once: a check switched off must make its case fail (tests/mutation.py switches each off in turn).
     const struct {
         const char* fault;
         Bytes stream;
+        const char* reason;
     } cases[] = {
-        {"not deflate", WithHeader(0x79, 0x18)},
-        {"a window over 32 KiB", WithHeader(0x88, 0x1C)},
-        {"the header's check", WithHeader(0x78, 0x9D)},
-        {"a preset dictionary", WithHeader(0x78, 0xBB)},
-        {"no room for a checksum", Bytes{0x78, 0x9C, 0x03}},
-        {"a distance back past the start", backPastStart.Stream()},
-        {"the length symbol 286", unusedLength.Stream()},
-        {"the distance symbol 30", unusedDistance.Stream()},
-        {"block type 3", reservedBlock.Stream()},
-        {"a stored length that fails its check", storedCheck.Stream()},
-        {"287 literal/length codes", tooManyCodes.Stream()},
-        {"a repeat before the first length", repeatFirst.Stream()},
-        {"no end-of-block code", noEnd.Stream()},
-        {"an over-full code", overfull.Stream()},
-        {"a repeat past the last length", repeatPastEnd.Stream()},
-        {"no code at all", undefinedCode.Stream()},
+        {"fewer bytes than a header and a checksum", Bytes{0x78, 0x9C, 0x03}, "the compressed data is too short for a zlib stream"},
+        {"not deflate", WithHeader(0x79, 0x18), "the compressed data is not deflate"},
+        {"a window over 32 KiB", WithHeader(0x88, 0x1C), "the compressed data is not deflate"},
+        {"the header's check", WithHeader(0x78, 0x9D), "the zlib header's check fails"},
+        {"a preset dictionary", WithHeader(0x78, 0xBB), "the compressed data needs a preset dictionary"},
+        {"a block that ends where the checksum starts", Bytes{0x78, 0x9C, 0x03, 0x00, 0x00, 0x00},
+         "the compressed data ends before its checksum"},
+        {"a stored block longer than the stream", storedTooLong.Stream(), "the compressed data ends early"},
+        {"a checksum that disagrees", badChecksum, "the decompressed data does not match its checksum"},
+        {"a distance back past the start", backPastStart.Stream(), "a distance back past the start of the data"},
+        {"the length symbol 286", unusedLength.Stream({'a'}), "a length code that deflate does not use"},
+        {"the distance symbol 30", unusedDistance.Stream({'a'}), "a distance code that deflate does not use"},
+        {"block type 3", reservedBlock.Stream(), "a compressed block of the reserved type 3"},
+        {"a stored length that fails its check", storedCheck.Stream(hello), "a stored block's length and its check disagree"},
+        {"287 literal/length codes", tooManyCodes.Stream(), "a dynamic block with too many codes"},
+        {"31 distance codes", tooManyDistances.Stream(), "a dynamic block with too many codes"},
+        {"a repeat before the first length", repeatFirst.Stream(), "a dynamic block repeats a code length before the first"},
+        {"no end-of-block code", noEnd.Stream(), "a dynamic block without an end-of-block code"},
+        {"an over-full code", overfull.Stream(), "a Huffman code has more codes than its lengths allow"},
+        {"a repeat past the last length", repeatPastEnd.Stream(), "a dynamic block repeats past its code lengths"},
+        {"no code at all", undefinedCode.Stream(), "a Huffman code that the block does not define"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.fault);
-        try {
-            png::Inflate(c.stream, 1 << 20);
-            ADD_FAILURE() << "accepted";
-        } catch (const png::FormatError& error) {
-            EXPECT_STRNE(error.what(), "");
-        }
-    }
-}
-
-TEST(Inflate, RefusesAStreamWhoseChecksumDisagrees) {
-    Bytes stream = Compress(Mixed(1000, 5), kWays[2]);
-    stream.back() ^= 1;
-    EXPECT_THROW(png::Inflate(stream, 1 << 20), png::FormatError);
+    for (const auto& c : cases) EXPECT_EQ(Refusal(c.stream), c.reason) << c.fault;
 }
 
 }  // namespace

@@ -147,42 +147,75 @@ TEST(PalettePng, ReadsAMinimalImageAndSkipsAncillaryChunks) {
 TEST(PalettePng, RefusesEveryImageOutsideItsKindWithTheReason) {
     const Chunk header = Header(3, 2);
     const Chunk pixels = Pixels(kRows);
-    Bytes withTrailingData = Assemble({header, kPalette, kTransparency, pixels, kEnd});
+    const Bytes whole = Assemble({header, kPalette, kTransparency, pixels, kEnd});
+    Chunk longHeader = header;
+    longHeader.data.push_back(0);
+    Chunk compressionMethod1 = header, filterMethod1 = header;
+    compressionMethod1.data[10] = 1;
+    filterMethod1.data[11] = 1;
+    // Each message once: a check switched off must make its case fail (tests/mutation.py switches each off in turn).
     const struct {
         const char* fault;
         Bytes bytes;
-        const char* reason;  // a part of the message
+        std::string reason;
     } cases[] = {
-        {"no signature", Bytes{'P', 'N', 'G'}, "signature"},
-        {"a broken CRC", Assemble({header, kPalette, kTransparency, pixels, kEnd}, false), "CRC"},
-        {"true colour", Assemble({Header(3, 2, 8, 2), kPalette, kTransparency, pixels, kEnd}), "colour type 2"},
-        {"bit depth 4", Assemble({Header(3, 2, 4, 3), kPalette, kTransparency, pixels, kEnd}), "bit depth 4"},
-        {"interlaced", Assemble({Header(3, 2, 8, 3, 1), kPalette, kTransparency, pixels, kEnd}), "interlaced"},
-        {"no pixels", Assemble({Header(0, 2), kPalette, kTransparency, pixels, kEnd}), "no pixels"},
-        {"too large", Assemble({Header(1u << 20, 1u << 20), kPalette, kTransparency, pixels, kEnd}), "too large"},
-        {"IHDR not first", Assemble({kPalette, header, kTransparency, pixels, kEnd}), "IHDR"},
-        {"no palette", Assemble({header, kTransparency, pixels, kEnd}), "before"},
+        {"no signature", Bytes{'P', 'N', 'G'}, "not a PNG image: the signature is missing"},
+        {"a broken CRC", Assemble({header, kPalette, kTransparency, pixels, kEnd}, false), "the PNG chunk IHDR fails its CRC"},
+        {"a chunk longer than the file", Bytes(whole.begin(), whole.begin() + 8 + 8 + 13), "a PNG chunk runs past the end of the image"},
+        {"no IEND", Assemble({header, kPalette, kTransparency, pixels}), "the PNG image ends before its IEND chunk"},
+        {"IHDR not first", Assemble({kPalette, header, kTransparency, pixels, kEnd}), "the PNG image does not start with its IHDR chunk"},
+        {"an IHDR of 14 bytes", Assemble({longHeader, kPalette, kTransparency, pixels, kEnd}), "the PNG IHDR chunk has the wrong length"},
+        {"no columns", Assemble({Header(0, 2), kPalette, kTransparency, pixels, kEnd}), "the PNG image has no pixels"},
+        {"no rows", Assemble({Header(3, 0), kPalette, kTransparency, pixels, kEnd}), "the PNG image has no pixels"},
+        {"too wide", Assemble({Header((1u << 24) + 1, 1), kPalette, kTransparency, pixels, kEnd}), "the PNG image is too large"},
+        {"too large", Assemble({Header(1u << 20, 1u << 20), kPalette, kTransparency, pixels, kEnd}), "the PNG image is too large"},
+        {"true colour", Assemble({Header(3, 2, 8, 2), kPalette, kTransparency, pixels, kEnd}),
+         "the PNG image is not of 8-bit palette colours (bit depth 8, colour type 2)"},
+        {"bit depth 4", Assemble({Header(3, 2, 4, 3), kPalette, kTransparency, pixels, kEnd}),
+         "the PNG image is not of 8-bit palette colours (bit depth 4, colour type 3)"},
+        {"compression method 1", Assemble({compressionMethod1, kPalette, kTransparency, pixels, kEnd}),
+         "the PNG image names an unknown compression or filter method"},
+        {"filter method 1", Assemble({filterMethod1, kPalette, kTransparency, pixels, kEnd}),
+         "the PNG image names an unknown compression or filter method"},
+        {"interlaced", Assemble({Header(3, 2, 8, 3, 1), kPalette, kTransparency, pixels, kEnd}), "the PNG image is interlaced"},
+        {"a second IHDR", Assemble({header, kPalette, kTransparency, header, pixels, kEnd}), "the PNG image has a second IHDR chunk"},
+        {"no palette", Assemble({header, pixels, kEnd}), "the PNG image has no palette before its pixels"},
+        {"two palettes", Assemble({header, kPalette, kPalette, kTransparency, pixels, kEnd}), "the PNG image has two palettes"},
         {"a palette of 2.5 colours", Assemble({header, {"PLTE", {1, 2, 3, 4, 5, 6, 7}}, kTransparency, pixels, kEnd}),
-         "palette"},
-        {"no transparency", Assemble({header, kPalette, pixels, kEnd}), "transparent"},
-        {"index 0 opaque", Assemble({header, kPalette, {"tRNS", {255}}, pixels, kEnd}), "index 0"},
-        {"index 1 half transparent", Assemble({header, kPalette, {"tRNS", {0, 128}}, pixels, kEnd}), "index 1"},
+         "the PNG palette has the wrong length"},
+        {"an empty palette", Assemble({header, {"PLTE", {}}, kTransparency, pixels, kEnd}), "the PNG palette has the wrong length"},
+        {"a palette of 257 colours", Assemble({header, {"PLTE", Bytes(3 * 257, 9)}, kTransparency, pixels, kEnd}),
+         "the PNG palette has the wrong length"},
+        {"transparency before the palette", Assemble({header, kTransparency, kPalette, pixels, kEnd}),
+         "the PNG transparency comes before the palette"},
+        {"no transparency", Assemble({header, kPalette, pixels, kEnd}), "the PNG image has no transparent palette index"},
+        {"index 0 opaque", Assemble({header, kPalette, {"tRNS", {255}}, pixels, kEnd}),
+         "palette index 0 of the PNG image is not fully transparent"},
+        {"index 2 half transparent", Assemble({header, kPalette, {"tRNS", {0, 255, 128}}, pixels, kEnd}),
+         "palette index 2 of the PNG image is partly transparent"},
+        {"an empty transparency", Assemble({header, kPalette, {"tRNS", {}}, pixels, kEnd}),
+         "the PNG transparency chunk has the wrong length"},
         {"transparency for 4 of 3 colours", Assemble({header, kPalette, {"tRNS", {0, 255, 255, 255}}, pixels, kEnd}),
-         "transparency"},
-        {"a palette after the pixels", Assemble({header, kPalette, kTransparency, pixels, kPalette, kEnd}), "after the pixels"},
-        {"a second transparency", Assemble({header, kPalette, kTransparency, kTransparency, pixels, kEnd}), "two"},
+         "the PNG transparency chunk has the wrong length"},
+        {"a second transparency", Assemble({header, kPalette, kTransparency, kTransparency, pixels, kEnd}),
+         "the PNG image has two transparency chunks"},
+        {"a palette after the pixels", Assemble({header, kPalette, kTransparency, pixels, kPalette, kEnd}),
+         "the PNG PLTE chunk comes after the pixels"},
+        {"transparency after the pixels", Assemble({header, kPalette, pixels, kTransparency, kEnd}),
+         "the PNG tRNS chunk comes after the pixels"},
         {"IDAT chunks apart", Assemble({header, kPalette, kTransparency, pixels, {"tEXt", {'a', 0}}, pixels, kEnd}),
-         "consecutive"},
-        {"an unknown critical chunk", Assemble({header, kPalette, kTransparency, {"ZZZZ", {}}, pixels, kEnd}), "ZZZZ"},
-        {"no IEND", Assemble({header, kPalette, kTransparency, pixels}), "IEND"},
-        {"no IDAT", Assemble({header, kPalette, kTransparency, kEnd}), "no pixel data"},
-        {"rows short of the height", Assemble({header, kPalette, kTransparency, Pixels({0, 0, 1, 2}), kEnd}), "ends early"},
+         "the PNG image's IDAT chunks are not consecutive"},
+        {"an unknown critical chunk", Assemble({header, kPalette, kTransparency, {"ZZZZ", {}}, pixels, kEnd}),
+         "the PNG image has the unknown critical chunk ZZZZ"},
+        {"no IDAT", Assemble({header, kPalette, kTransparency, kEnd}), "the PNG image has no pixel data"},
+        {"rows short of the height", Assemble({header, kPalette, kTransparency, Pixels({0, 0, 1, 2}), kEnd}),
+         "the PNG image's pixel data ends early"},
         {"rows beyond the height", Assemble({header, kPalette, kTransparency, Pixels({0, 0, 1, 2, 0, 0, 1, 2, 0}), kEnd}),
-         "more than"},
-        {"filter type 5", Assemble({header, kPalette, kTransparency, Pixels({0, 0, 1, 2, 5, 2, 0, 1}), kEnd}), "filter type 5"},
+         "the compressed data holds more than the image"},
+        {"filter type 5", Assemble({header, kPalette, kTransparency, Pixels({0, 0, 1, 2, 5, 2, 0, 1}), kEnd}),
+         "PNG row 1 has the unknown filter type 5"},
         {"an index past the palette", Assemble({header, kPalette, kTransparency, Pixels({0, 0, 1, 3, 0, 0, 0, 0}), kEnd}),
-         "past the end of the palette"},
-        {"a chunk longer than the file", Bytes(withTrailingData.begin(), withTrailingData.begin() + 8 + 8 + 13), "past the end"},
+         "a PNG pixel uses a colour past the end of the palette"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -190,7 +223,7 @@ TEST(PalettePng, RefusesEveryImageOutsideItsKindWithTheReason) {
             png::ReadPalettePng(c.bytes);
             ADD_FAILURE() << "accepted";
         } catch (const png::FormatError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+            EXPECT_EQ(error.what(), c.reason);
         }
     }
 }
