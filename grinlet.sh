@@ -23,8 +23,10 @@ TEST_PREFIX="$ROOT/build/wine-test"
 export GRINLET_WINE32_PREFIX="$ROOT/build/wine32-test"
 # Wine 10's prefix for the 64-bit tests: the second Windows, in the trixie chroot (tests/wine10/env.sh).
 WINE10_PREFIX="$ROOT/build/wine10-test"
-# How wine is reached: the host's for 64-bit programs; prepare_wine_prefix also serves the chroot's.
+# How wine is reached: the host's for 64-bit programs; prepare_wine_prefix also serves the chroot's. WINE_NAME names that
+# Wine for end_wine_server (tests/wine-server.sh): wine8, wine32 or wine10.
 WINE_IN=()
+WINE_NAME=wine8
 
 PACKAGES=(cmake ninja-build g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest libgtest-dev
           wine wine64 fonts-wine xvfb xdotool xclip x11-utils imagemagick fonts-ipafont-gothic icewm
@@ -73,6 +75,7 @@ prepare_japanese_locale() {
 }
 
 source tests/xvfb.sh  # start_xvfb
+source tests/wine-server.sh  # end_wine_server
 
 # Creates the prefix on first use. $1: "test" for the test prefix.
 prepare_wine_prefix() {
@@ -103,7 +106,7 @@ run_program() {
   fi
   # No display: prove the build on a private one, keep a screenshot, close the program.
   start_xvfb
-  trap 'wineserver -k 2>/dev/null || true; kill $XVFB_PID 2>/dev/null || true' EXIT
+  trap 'end_wine_server wine8 "$RUN_PREFIX"; kill $XVFB_PID 2>/dev/null || true' EXIT
   prepare_wine_prefix
   icewm >/dev/null 2>&1 &
   wine "$exe" &
@@ -234,7 +237,7 @@ end_wine_servers() {  # BASE_PREFIX
   local prefix
   for prefix in "$1" "$1"-dpi*; do
     [ -f "$prefix/system.reg" ] || continue
-    WINEPREFIX=$prefix "${WINE_IN[@]}" wineserver -k >/dev/null 2>&1 || true
+    end_wine_server "$WINE_NAME" "$prefix"
   done
 }
 
@@ -244,7 +247,7 @@ run_tests_in_session() {  # wine32 | wine10
   local failed=0
   case "$1" in
     wine32)
-      WINE_IN=(tests/wine32/env.sh exec)
+      WINE_IN=(tests/wine32/env.sh exec) WINE_NAME=wine32
       export WINEPREFIX="$GRINLET_WINE32_PREFIX"
       open_display "$WINEPREFIX"
       prepare_wine_prefix test
@@ -257,7 +260,7 @@ run_tests_in_session() {  # wine32 | wine10
       echo "== real-window tests, 32-bit (Wine 8 in the i386 chroot, on Xvfb)"
       RW_BUILDS=win32 bash tests/realwindow/run-all.sh || failed=1 ;;
     wine10)
-      WINE_IN=(tests/wine10/env.sh exec)
+      WINE_IN=(tests/wine10/env.sh exec) WINE_NAME=wine10
       export WINEPREFIX="$WINE10_PREFIX" GRINLET_WINE10_PREFIX="$WINE10_PREFIX"
       # A screen that holds the window at 300 % (360 x 900) whole: Wine 10 runs the DPI tests at 288 DPI.
       open_display "$WINEPREFIX" 1920x1200

@@ -51,12 +51,12 @@ cp "$WIN64/Grinlet.exe" "$OUT/tools/floor.exe" "$OUT/tools/work.exe" "$OUT/tools
 cp "$OUT/instrumented/Grinlet.exe" "$RUN/GrinletMarks.exe"
 
 # A virtual display, and a prefix whose windows are unmanaged, as the tests use.
+source tests/wine-server.sh  # end_wine_server
 XVFB_PID=""
 cleanup() {
   local prefix
-  wineserver -k 2>/dev/null || true
-  for prefix in "$WINEPREFIX"-dpi*; do
-    [ -f "$prefix/system.reg" ] && WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+  for prefix in "$WINEPREFIX" "$WINEPREFIX"-dpi*; do
+    [ -f "$prefix/system.reg" ] && end_wine_server wine8 "$prefix"
   done
   [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
 }
