@@ -132,10 +132,10 @@ run_program() {
 # Every test layer; $1: "all" (both builds, both Wines) or "64" (the 64-bit build under Wine 8 only).
 # The layers run side by side, each on a virtual display and in wine prefixes of its own (real-window tests take
 # the focus and find windows by their titles), each with its output in build/logs/LAYER.log, printed whole when
-# the layer ends. A layer that fails fails the command.
+# the layer ends. A layer that fails fails the command. Every test run again is listed at the end (build/retries.log).
 run_tests() {
   prepare_japanese_locale
-  rm -rf build/realwindow/failures.log build/*/Testing/Temporary/LastTestsFailed.log
+  rm -rf build/realwindow/failures.log build/*/Testing/Temporary/LastTestsFailed.log build/retries.log
   start_layer wine8 run_wine8_layer
   if [ "$1" = all ]; then
     start_layer wine32 run_in_session tests/wine32/env.sh wine32
@@ -145,6 +145,7 @@ run_tests() {
   local failed=0
   wait_for_layers || failed=1
   [ $failed -eq 0 ] || print_failures
+  print_retries
   return $failed
 }
 
@@ -220,6 +221,17 @@ run_in_session() {  # ENV_SCRIPT LAYER
   "${sudo[@]}" "$1" session ./grinlet.sh test-in-session "$2"
 }
 
+# The tests run again, each for the fault of the emulation that it showed (tests/wine32-run, rw_start in
+# tests/realwindow/lib.sh).
+print_retries() {
+  if [ -s build/retries.log ]; then
+    echo "== retries"
+    cat build/retries.log
+  else
+    echo "== retries: none"
+  fi
+}
+
 # What failed in any layer, once more at the end of a long log.
 print_failures() {
   echo "== what failed"
@@ -252,9 +264,10 @@ run_tests_in_session() {  # wine32 | wine10
       open_display "$WINEPREFIX"
       prepare_wine_prefix test
       echo "== Windows-side tests, 32-bit (Wine 8 in the i386 chroot)"
-      # Emulated, a test program has now and then not ended, with nothing done: a test that times out (ended by
-      # tests/wine32-run together with its prefix's wine server) is run once more, and CTest reports both runs.
-      # A test that fails is never run again.
+      # Emulated, a test program has now and then not ended, with nothing done: a test that never reached its
+      # first test is ended by tests/wine32-run together with its prefix's wine server as a timeout, and run once
+      # more; CTest reports both runs, and build/retries.log names it. A test that fails, or that hung after its
+      # first test had started, is never run again.
       (cd build/win32 && ctest --output-on-failure --repeat after-timeout:2) || failed=1
       end_wine_servers "$WINEPREFIX"
       echo "== real-window tests, 32-bit (Wine 8 in the i386 chroot, on Xvfb)"

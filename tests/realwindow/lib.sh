@@ -52,9 +52,13 @@ check_eq() {  # description, expected, actual
 # before its start-up ends, and keys typed in between would be lost.
 # $1: the current directory to start it in (default: the program's own folder).
 # RW_PROGRAM: the copy of the program to start (default: $RW_DIR/Grinlet.exe).
+# RW_START_ONCE: set by a test of the single instance, where a start that ends with exit code 0 is what a wrong
+# "already running" decision looks like: such a start is then never repeated.
 rw_start() {
-  local program=${RW_PROGRAM:-$RW_DIR/Grinlet.exe} attempt
-  for attempt in 1 2; do
+  local program=${RW_PROGRAM:-$RW_DIR/Grinlet.exe} attempt attempts=1
+  # Only the emulated 32-bit layer has shown the fault that a second start gets past (see below).
+  [ "$RW_BUILD" = win32 ] && [ -z "${RW_START_ONCE:-}" ] && attempts=2
+  for attempt in $(seq "$attempts"); do
     rm -f "$RW_EXIT"
     # The exit code goes to a file: rw_wait_exit runs in a command substitution, which cannot wait
     # for a process of this shell that ends while it looks.
@@ -64,9 +68,12 @@ rw_start() {
     [ -s "$RW_EXIT" ] || fail "the program's window did not appear"
     # A wine process whose wine server closes its connection ends at once with exit code 0. Twice, in the
     # emulated 32-bit layer under load, a first start in a prefix where nothing else ran ended so, showing
-    # nothing. It is started once more after that server has ended, and the log says so; a second such end fails.
-    if [ "$attempt" = 1 ] && [ "$(cat "$RW_EXIT")" = 0 ]; then
-      echo "note: the program ended with exit code 0 before its window appeared; started once more" >&2
+    # nothing. There it is started once more after that server has ended, and the log and the test command's
+    # closing list of retries (build/retries.log) say so; a second such end fails.
+    if [ "$attempt" -lt "$attempts" ] && [ "$(cat "$RW_EXIT")" = 0 ]; then
+      local note="the program ended with exit code 0 before its window appeared; started once more"
+      echo "note: $note" >&2
+      echo "real-window test $(basename "$0") ($RW_BUILD): $note" >>"$ROOT/build/retries.log"
       "${RW_WINESERVER[@]}" -w 2>/dev/null || true
       continue
     fi

@@ -3,6 +3,9 @@
 # start ends at once with exit code 0 and makes no window and no icon and writes no placement file;
 # the running one shows its window (restored from the tray) and still copies; at the end the
 # placement file holds the running one's place.
+# A start that ends at once with exit code 0 is what this test looks for in the second start, and a wrong
+# "already running" decision in the first: no start here is ever repeated (see rw_start).
+RW_START_ONCE=1
 source "$(dirname "$0")/lib.sh"
 
 placement_file() { printf '%s\r\n' '// Grinlet Init File  (Grinlet.ini)' '' "Left=$1" "Top=$2" Width=120 Height=300; }
