@@ -142,6 +142,7 @@ run_tests() {
     start_layer wine10 run_in_session tests/wine10/env.sh wine10
   fi
   start_layer release run_release_layer
+  start_layer mutation run_mutation_layer
   local failed=0
   wait_for_layers || failed=1
   [ $failed -eq 0 ] || print_failures
@@ -299,6 +300,14 @@ take_readme_pictures() {
   open_display "$TEST_PREFIX" 1600x1800
   prepare_wine_prefix test
   bash tools/readme-pictures.sh
+}
+
+# Each refusal of the picture-strip reader and of the placement file's reader switched off in turn, the readers'
+# host tests run against each (tests/mutation.py), in a build tree of its own. It runs beside the emulated layers at
+# a lower priority: it takes a few minutes, they take the most.
+run_mutation_layer() {
+  echo "== mutation check of the readers' host tests"
+  nice -n 10 python3 tests/mutation.py build/mutation
 }
 
 # The release zip, packed and checked.
