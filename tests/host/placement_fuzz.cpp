@@ -1,5 +1,5 @@
 // Throws arbitrary bytes at the placement file's rules: every input must give four integers and keep the rules' invariants.
-// Built as a bounded GoogleTest loop, or with GRINLET_LIBFUZZER as an open-ended libFuzzer target.
+// Built as a bounded GoogleTest loop (the fixed seed and a new one each run, fuzz_seeds.h), or with GRINLET_LIBFUZZER as an open-ended libFuzzer target.
 #include "Placement.h"
 
 #include <charconv>
@@ -92,6 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 #else
 
+#include "fuzz_seeds.h"
+
 #include <gtest/gtest.h>
 
 #include <iterator>
@@ -124,12 +126,15 @@ std::string RandomInput(std::mt19937& random) {
 }
 
 TEST(PlacementFuzz, AnyBytesGiveFourIntegersAndKeepTheInvariants) {
-    std::mt19937 random(20240611);
-    constexpr int kInputs = 200000;
-    for (int i = 0; i < kInputs; ++i) {
-        const std::string input = RandomInput(random);
-        const std::string failure = CheckAnyBytes(input);
-        ASSERT_TRUE(failure.empty()) << failure << " (input #" << i << ", " << input.size() << " bytes)";
+    for (const unsigned seed : FuzzSeeds(20240611)) {
+        std::mt19937 random(seed);
+        constexpr int kInputs = 200000;
+        for (int i = 0; i < kInputs; ++i) {
+            const std::string input = RandomInput(random);
+            const std::string failure = CheckAnyBytes(input);
+            ASSERT_TRUE(failure.empty()) << failure << " (" << SeedTrace(seed) << ", input #" << i << ", " << input.size()
+                                         << " bytes)";
+        }
     }
 }
 

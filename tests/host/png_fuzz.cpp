@@ -1,12 +1,15 @@
 // Throws damaged picture strips at the PNG reader: each must be refused with a FormatError or read as libpng reads
-// it, and nothing may be read outside the bytes given (the sanitizers watch).
+// it, and nothing may be read outside the bytes given (the sanitizers and the library's assertions watch). Each run
+// takes the fixed seed and a new one (fuzz_seeds.h).
 #include "PalettePng.h"
+#include "fuzz_seeds.h"
 #include "libpng_strip.h"
 
 #include <gtest/gtest.h>
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <random>
 
 namespace {
@@ -24,14 +27,89 @@ png::PaletteImage SmallStrip() {
     return image;
 }
 
-// Every chunk's CRC made right again, so that damage reaches past the chunks' checks into the pixel data.
+std::uint32_t BigEndian32(const std::uint8_t* bytes) {
+    return std::uint32_t(bytes[0]) << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
+}
+void PutBigEndian32(std::uint8_t* bytes, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
+// A zlib stream's Adler-32 made right again for what its deflate data gives, where zlib can read that data, so that
+// damage reaches the inflater's and the filters' own checks instead of dying at the checksum.
+void MendAdler(std::uint8_t* stream, std::size_t size) {
+    if (size < 6) return;
+    z_stream z{};
+    if (inflateInit2(&z, -15) != Z_OK) return;
+    Bytes out(1 << 16);
+    z.next_in = stream + 2;
+    z.avail_in = static_cast<uInt>(size - 2);
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const int status = inflate(&z, Z_FINISH);
+    const std::size_t used = z.total_in, made = z.total_out;
+    inflateEnd(&z);
+    if (status != Z_STREAM_END || 2 + used + 4 > size) return;
+    PutBigEndian32(stream + 2 + used, static_cast<std::uint32_t>(adler32(adler32(0, nullptr, 0), out.data(), static_cast<uInt>(made))));
+}
+
+// Every IDAT's zlib stream (the strip has one) and every chunk's CRC made right again.
 void MendChecksums(Bytes& bytes) {
     for (std::size_t at = 8; at + 12 <= bytes.size();) {
-        const std::uint32_t length = std::uint32_t(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 | bytes[at + 3];
+        const std::uint32_t length = BigEndian32(&bytes[at]);
         if (length > bytes.size() - at - 12) return;
-        const auto crc = static_cast<std::uint32_t>(crc32(0, &bytes[at + 4], length + 4));
-        for (int i = 0; i < 4; ++i) bytes[at + 8 + length + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+        if (std::equal(&bytes[at + 4], &bytes[at + 8], "IDAT")) MendAdler(&bytes[at + 8], length);
+        PutBigEndian32(&bytes[at + 8 + length], static_cast<std::uint32_t>(crc32(0, &bytes[at + 4], length + 4)));
         at += 12 + length;
+    }
+}
+
+// The image's chunks before its pixel data, its zlib stream, and the chunks after.
+struct Parts {
+    Bytes before, stream, after;
+};
+
+Parts Split(const Bytes& bytes) {
+    Parts parts;
+    parts.before.assign(bytes.begin(), bytes.begin() + 8);
+    for (std::size_t at = 8; at + 12 <= bytes.size();) {
+        const std::uint32_t length = BigEndian32(&bytes[at]);
+        const bool pixels = std::equal(&bytes[at + 4], &bytes[at + 8], "IDAT");
+        if (pixels) {
+            parts.stream.insert(parts.stream.end(), &bytes[at + 8], &bytes[at + 8] + length);
+        } else {
+            Bytes& chunks = parts.stream.empty() ? parts.before : parts.after;
+            chunks.insert(chunks.end(), &bytes[at], &bytes[at] + 12 + length);
+        }
+        at += 12 + length;
+    }
+    return parts;
+}
+
+// The image again around another zlib stream, in one IDAT chunk with its CRC.
+Bytes Join(const Parts& parts, const Bytes& stream) {
+    Bytes bytes = parts.before;
+    const std::size_t at = bytes.size();
+    bytes.resize(at + 8);
+    PutBigEndian32(&bytes[at], static_cast<std::uint32_t>(stream.size()));
+    std::copy_n("IDAT", 4, &bytes[at + 4]);
+    bytes.insert(bytes.end(), stream.begin(), stream.end());
+    bytes.resize(bytes.size() + 4);
+    PutBigEndian32(&bytes[bytes.size() - 4], static_cast<std::uint32_t>(crc32(0, &bytes[at + 4], static_cast<uInt>(stream.size() + 4))));
+    bytes.insert(bytes.end(), parts.after.begin(), parts.after.end());
+    return bytes;
+}
+
+// One to four changes: a bit flipped, a byte replaced (by one of `values` values), a byte taken out, the end cut off.
+void Damage(Bytes& bytes, std::mt19937& random, unsigned values = 256) {
+    const int changes = 1 + static_cast<int>(random() % 4);
+    for (int i = 0; i < changes && !bytes.empty(); ++i) {
+        const std::size_t at = random() % bytes.size();
+        switch (random() % 4) {
+        case 0: bytes[at] ^= static_cast<std::uint8_t>(1u << (random() % 8)); break;
+        case 1: bytes[at] = static_cast<std::uint8_t>(random() % values); break;
+        case 2: bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at)); break;
+        case 3: bytes.resize(at); break;
+        }
     }
 }
 
@@ -54,26 +132,53 @@ void Check(const Bytes& bytes) {
     }
 }
 
+// Damage at three depths, each with every checksum above it made right: the file's bytes (half the time with the
+// CRCs and the Adler-32 mended), the compressed stream (Adler-32 and CRC mended), and the filtered rows themselves
+// (compressed again), which reach the filters and the palette check.
 TEST(PalettePngFuzz, DamagedStripsAreRefusedOrReadAsLibpngReadsThem) {
-    const Bytes original = libpng::Write(SmallStrip(), {PNG_ALL_FILTERS, 9, true});
-    std::mt19937 random(2026);
-    for (int round = 0; round < 20000; ++round) {
-        Bytes bytes = original;
-        const int changes = 1 + static_cast<int>(random() % 4);
-        for (int i = 0; i < changes; ++i) {
-            const std::size_t at = random() % bytes.size();
-            switch (random() % 4) {
-            case 0: bytes[at] ^= static_cast<std::uint8_t>(1u << (random() % 8)); break;
-            case 1: bytes[at] = static_cast<std::uint8_t>(random()); break;
-            case 2: bytes.erase(bytes.begin() + static_cast<std::ptrdiff_t>(at)); break;
-            case 3: bytes.resize(at); break;
+    const png::PaletteImage strip = SmallStrip();
+    const Bytes original = libpng::Write(strip, {PNG_ALL_FILTERS, 9, true});
+    const Parts parts = Split(original);
+    Bytes rows((strip.width + 1) * static_cast<std::size_t>(strip.height));
+    uLongf rowsSize = rows.size();
+    ASSERT_EQ(uncompress(rows.data(), &rowsSize, parts.stream.data(), parts.stream.size()), Z_OK);
+    ASSERT_EQ(Join(parts, parts.stream), original) << "the strip is not one IDAT chunk";
+    for (const unsigned seed : FuzzSeeds(2026)) {
+        SCOPED_TRACE(SeedTrace(seed));
+        std::mt19937 random(seed);
+        for (int round = 0; round < 20000; ++round) {
+            Bytes bytes;
+            switch (round % 3) {
+            case 0:
+                bytes = original;
+                Damage(bytes, random);
+                if (round % 2 == 1) MendChecksums(bytes);
+                break;
+            case 1: {
+                Bytes stream = parts.stream;
+                Damage(stream, random);
+                MendAdler(stream.data(), stream.size());
+                bytes = Join(parts, stream);
+                break;
             }
-            if (bytes.empty()) break;
+            case 2: {
+                // Small values: filter types around the five there are, and indices around the four colours; half
+                // the time a row's filter type changed as well.
+                Bytes damaged = rows;
+                if (random() % 2 == 0) damaged[random() % strip.height * (strip.width + 1)] = static_cast<std::uint8_t>(random() % 6);
+                Damage(damaged, random, 6);
+                Bytes stream(compressBound(damaged.size()));
+                uLongf size = stream.size();
+                ASSERT_EQ(compress2(stream.data(), &size, damaged.data(), damaged.size(), static_cast<int>(random() % 10)), Z_OK);
+                stream.resize(size);
+                bytes = Join(parts, stream);
+                break;
+            }
+            }
+            SCOPED_TRACE(round);
+            Check(bytes);
+            if (HasFatalFailure()) return;
         }
-        if (round % 2 == 1) MendChecksums(bytes);
-        SCOPED_TRACE(round);
-        Check(bytes);
-        if (HasFatalFailure()) return;
     }
 }
 
