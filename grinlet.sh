@@ -283,12 +283,11 @@ run_tests_in_session() {  # wine32 | wine10
       RW_BUILDS=win64-wine10 bash tests/realwindow/run-all.sh || failed=1
       end_wine_servers "$WINEPREFIX"
       echo "== Windows-side tests, 64-bit (Wine 10 in the trixie chroot)"
-      # The same test programs as Wine 8's (wine-run takes them to Wine 10), with CTest's records of this run in
-      # a tree of their own whose tests are build/win64's. The DPI tests that Wine 10 leaves out are labelled in
-      # tests/win/CMakeLists.txt.
+      # The same test programs as Wine 8's (wine-run takes them to Wine 10), the DPI tests at every step too, with
+      # CTest's records of this run in a tree of their own whose tests are build/win64's.
       mkdir -p build/win64-wine10
       echo "subdirs(\"$ROOT/build/win64\")" >build/win64-wine10/CTestTestfile.cmake
-      run_win64_ctest build/win64-wine10 -LE not-wine10 || failed=1 ;;
+      run_win64_ctest build/win64-wine10 || failed=1 ;;
   esac
   return $failed
 }

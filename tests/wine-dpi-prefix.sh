@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Makes a small wine prefix beside the prefix in WINEPREFIX that reports another DPI, and prints its path.
-#   wine-dpi-prefix.sh DPI          (96, 120, 144, 168, 192, 216, 240, 288 or 480)
+#   wine-dpi-prefix.sh DPI          (96, 120, 144, 168, 192, 216, 240, 288, 336, 384, 432 or 480)
 # Wine reads the DPI (LogPixels) from the prefix's registry once, when its server starts, and reports it to
 # every program. A prefix of its own for each DPI keeps the test prefix as it is; it holds only its own copy of
 # the registry and shares the test prefix's drive C, so it costs a few megabytes instead of a whole prefix.
 # It is made again when the test prefix has been made again since.
 set -euo pipefail
 dpi=${1:?usage: wine-dpi-prefix.sh DPI}
-case "$dpi" in 96|120|144|168|192|216|240|288|480) ;; *) echo "wine-dpi-prefix.sh: unsupported DPI '$dpi'" >&2; exit 2 ;; esac
+case "$dpi" in 96|120|144|168|192|216|240|288|336|384|432|480) ;; *) echo "wine-dpi-prefix.sh: unsupported DPI '$dpi'" >&2; exit 2 ;; esac
 base=${WINEPREFIX:?wine-dpi-prefix.sh: WINEPREFIX names the test prefix}
 [ -f "$base/system.reg" ] || { echo "wine-dpi-prefix.sh: $base is not a wine prefix yet" >&2; exit 1; }
 prefix="$base-dpi$dpi"
