@@ -407,10 +407,12 @@ int differingPixels(const Picture& a, const Picture& b) {
 }
 
 // A picture blown up from a smaller one is made of blocks, and one enlarged or shrunk from another
-// size by the nearest pixel is that picture again; each size is drawn from the shapes instead. Two
-// sizes drawn from the shapes differ at least along the edges (a flat box at 36 px and at 72 px
-// shrunk to 36 differ least: in 20 pixels), and an edge that is not a multiple of two pixels long
-// breaks 2 x 2 blocks, so fewer than a quarter of a side's pixels means resized.
+// size by the nearest pixel is that picture again; each size is drawn from the shapes instead. An
+// edge that is not a multiple of two pixels long breaks 2 x 2 blocks: at least one block in twenty
+// is mixed (the fewest, 6 %, at 64 px). Two sizes drawn from the shapes differ in at least one pixel
+// in fifty (the fewest, 3 %, 80 px against 48 px shrunk), except where one size is exactly twice the
+// other, whose edges fall on the same pixels: there a quarter of a side's pixels (a flat box at
+// 36 px and at 72 px shrunk to 36 differ least: in 20 pixels).
 TEST(SmallSets, EachLargerSizeIsDrawnAtItsSize) {
     std::map<int, Strip> strips;
     for (int size : DrawnSizes) strips.emplace(size, smallStrip(size));
@@ -424,10 +426,12 @@ TEST(SmallSets, EachLargerSizeIsDrawnAtItsSize) {
                 for (int x = 0; x + 1 < size; x += 2)
                     mixedBlocks += picture[y][x] != picture[y][x + 1] || picture[y][x] != picture[y + 1][x] ||
                                    picture[y][x] != picture[y + 1][x + 1];
-            EXPECT_GE(mixedBlocks, size / 4) << "made of 2 x 2 blocks";
+            EXPECT_GE(mixedBlocks, (size / 2) * (size / 2) / 20) << "made of 2 x 2 blocks";
             for (int other : DrawnSizes) {
                 if (other == size) continue;
-                EXPECT_GE(differingPixels(picture, nearestNeighbour(smallPicture(strips.at(other), i), size)), size / 4)
+                const bool twice = other == 2 * size || size == 2 * other;
+                EXPECT_GE(differingPixels(picture, nearestNeighbour(smallPicture(strips.at(other), i), size)),
+                          twice ? size / 4 : size * size / 50)
                     << "the " << other << " px picture resized";
             }
         }
