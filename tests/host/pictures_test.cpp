@@ -3,6 +3,7 @@
 // libpng), every size is drawn at that size, and the pictures that must not change keep their bytes.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -179,7 +180,8 @@ std::vector<Corner> cornersOf(int size) { return {{0, 0}, {size - 1, 0}, {0, siz
 class Generator : public testing::Test {
 protected:
     static void SetUpTestSuite() {
-        output = fs::path(testing::TempDir()) / "grinlet-picturegen";
+        // A folder of this run's own: other clones' test runs on the machine write theirs beside it.
+        output = fs::path(testing::TempDir()) / ("grinlet-picturegen-" + std::to_string(getpid()));
         fs::remove_all(output);
         const std::string command = std::string("\"") + GRINLET_PICTUREGEN + "\" \"" + output.string() + "\"";
         exitCode = std::system(command.c_str());
