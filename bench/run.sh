@@ -5,6 +5,7 @@
 #   ./bench/run.sh
 # Settings (environment): BENCH_RUNS (starts of each program, default 15), BENCH_COPIES (10000), BENCH_MENUS (1000),
 # BENCH_IDLE (seconds of each idle phase, 60), BENCH_MENU_RUNS (timed tray menus of each program, 15),
+# BENCH_DECODES (reads of each picture strip by Grinlet's PNG reader, 41),
 # GRINLET_WIN64 / GRINLET_WIN32 (the program's build folders, default build/win64, build/win32),
 # BENCH_OUT (default build/bench), WINEPREFIX (default build/wine-bench), BENCH_DISPLAY (an X display to use
 # instead of starting one). Needs what ./grinlet.sh build installs, plus Xvfb and wine.
@@ -16,6 +17,8 @@ COPIES=${BENCH_COPIES:-10000}
 MENUS=${BENCH_MENUS:-1000}
 IDLE=${BENCH_IDLE:-60}
 MENU_RUNS=${BENCH_MENU_RUNS:-15}
+DECODES=${BENCH_DECODES:-41}
+DECODE_SIZES=(20 48 80)   # the smallest strip, the one at 300 %, the largest
 WIN64=${GRINLET_WIN64:-build/win64}
 WIN32=${GRINLET_WIN32:-build/win32}
 OUT=${BENCH_OUT:-build/bench}
@@ -49,6 +52,8 @@ RUN="$OUT/run"
 rm -rf "$RUN" && mkdir -p "$RUN"
 cp "$WIN64/Grinlet.exe" "$OUT/tools/floor.exe" "$OUT/tools/work.exe" "$OUT/tools/workmarks.exe" "$RUN/"
 cp "$OUT/instrumented/Grinlet.exe" "$RUN/GrinletMarks.exe"
+DECODE_FILES=()
+for size in "${DECODE_SIZES[@]}"; do DECODE_FILES+=("ImgList$size.png"); cp "resources/ImgList$size.png" "$RUN/"; done
 
 # A virtual display, and a prefix whose windows are unmanaged, as the tests use.
 source tests/wine-server.sh  # end_wine_server
@@ -251,6 +256,22 @@ GRINLET_MENU_288=$(menu_median_288 GrinletMarks.exe) WORK_MENU_288=$(menu_median
 MENU_RATIO_288=$(ratio "${GRINLET_MENU_288:-0}" "${WORK_MENU_288:-0}")
 SESSION_ERRORS=$(echo "$SESSION $SESSION_288" | awk '$1 == "error"' | paste -sd';')
 
+echo "Decoding picture strips with Grinlet's PNG reader, $DECODES times each..." >&2
+DECODE=$(cd "$RUN" && wine "$ROOT/$OUT/tools/decode.exe" "$DECODES" "${DECODE_FILES[@]}" | tr -d '\r') || true
+echo "$DECODE" >"$OUT/decode.txt"
+# One row for each strip: "decode NAME BYTES MEDIAN MIN MAX" from decode.exe.
+decode_rows() {
+  local size line
+  for size in "${DECODE_SIZES[@]}"; do
+    line=$(echo "$DECODE" | awk -v n="ImgList$size.png" '$1 == "decode" && $2 == n')
+    if [ -n "$line" ]; then
+      echo "$line" | awk -v s="$size" -v r="$DECODES" '{ printf "| Picture strip read by Grinlet'"'"'s PNG reader, %s px (%s bytes), median of %s (range), ms | %.2f (%.2f–%.2f) | | | | |\n", s, $3, r, $4, $5, $6 }'
+    else
+      echo "| Picture strip read by Grinlet's PNG reader, $size px | **not measured** | | | | |"
+    fi
+  done
+}
+
 echo "Soak: $COPIES copies, $MENUS tray menus..." >&2
 # Each sample line gains the resident anonymous memory that Linux sees at that moment (KiB; -1: not found).
 SOAK=$(cd "$RUN" && wine "$ROOT/$OUT/tools/soak.exe" Grinlet.exe "$COPIES" "$MENUS" |
@@ -340,6 +361,7 @@ $(idle_growth_row)
 | Tray menu ratio Grinlet (23 emoticons with pictures) / same-work floor (25 plain lines) | $MENU_RATIO | 1 | | ≤ 1.10 | $(verdict "$MENU_RATIO" 1.10) |
 | Tray menu at 288 DPI, median of $MENU_RUNS (range), ms | ${GRINLET_MENU_288:-?} ($(menu_spread_of "$SESSION_288" GrinletMarks.exe)) | ${WORK_MENU_288:-?} ($(menu_spread_of "$SESSION_288" work.exe)) | | | |
 | Tray menu ratio at 288 DPI, Grinlet (23 emoticons, 48 px pictures) / same-work floor at 288 DPI | $MENU_RATIO_288 | 1 | | ≤ 1.10 | $(verdict "$MENU_RATIO_288" 1.10) |
+$(decode_rows)
 | Grinlet.exe, 32-bit (pictures: $(kib "$RSRC32") of resources) | $SIZE32 bytes ($(kib "$SIZE32")) | | | ≤ 512 KiB | $SIZE_RESULT |
 | Grinlet.exe, 64-bit | $SIZE64 bytes ($(kib "$SIZE64")) | | | | |
 | DLLs imported, 32-bit | $(dlls "$WIN32/Grinlet.exe") | | | Windows' own only | $([ -z "$FOREIGN" ] && echo met || echo "**missed**: $FOREIGN") |
@@ -380,7 +402,9 @@ the menu window has nothing left to paint, and closed with WM_CANCELMODE. CPU ti
 read from /proc of the Linux process that runs each program. Soak: bench/soak.exe drives the shipped program: it
 selects each palette entry in turn (LVM_SETITEMSTATE) and copies it with Enter (key-up) or a double click,
 alternately, and opens and closes the tray menu as the session does. The first 100 copies and 10 menus are not
-counted; the figures are taken before and after the counted ones, the program idle.
+counted; the figures are taken before and after the counted ones, the program idle. Picture strips: bench/decode.exe
+reads each strip file $DECODES times with Grinlet's own PNG reader (png/), after one read that is not counted, and
+times each read with QueryPerformanceCounter; making the bitmaps from the pixels is not in it.
 EOF
 )
 echo "$TABLE" | tee "$OUT/results.md"
