@@ -561,4 +561,11 @@ TEST(Icon, Its32BitImagesArePngWithASoftAlphaEdge) {
     EXPECT_EQ(checked, 16);
 }
 
+// The sizes this test reads the committed pictures at are the sizes the generator draws, from the one list of them
+// (resources/PictureSizes.cmake, passed on by the build).
+TEST(Pictures, TheSizesCheckedHereAreTheOneListsSizes) {
+    const int listed[] = {GRINLET_SMALL_PICTURE_SIZES};
+    EXPECT_TRUE(std::equal(std::begin(DrawnSizes), std::end(DrawnSizes), std::begin(listed), std::end(listed)));
+}
+
 }  // namespace

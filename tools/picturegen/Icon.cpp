@@ -1,11 +1,20 @@
 // The icon's images, painted from the Smile D drawing.
 #include "Icon.h"
 
+#include <set>
+
 #include "Drawings.h"
 #include "Ico.h"
+#include "Pictures.h"
 #include "Raster.h"
 
 namespace picturegen {
+
+std::vector<int> iconSizes() {
+    std::set<int> sizes{256};
+    for (int size : SmallSizes) sizes.insert({size, 2 * size});
+    return {sizes.rbegin(), sizes.rend()};
+}
 
 Image paintSixteenColourIcon(int size) {
     Scene s;

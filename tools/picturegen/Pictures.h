@@ -9,9 +9,9 @@
 
 namespace picturegen {
 
-// The sizes the small set is drawn at, one for each scaling step Windows offers from 100 to 500 %
-// (100, 125, 150, 175, 200, 225, 250, 300, 350, 400, 450 and 500 %).
-inline constexpr int SmallSizes[] = {16, 20, 24, 28, 32, 36, 40, 48, 56, 64, 72, 80};
+// The sizes the small set is drawn at, one for each scaling step Windows offers from 100 to 500 %, smallest
+// first: the list in resources/PictureSizes.cmake, which the build passes on.
+inline constexpr int SmallSizes[] = {GRINLET_SMALL_PICTURE_SIZES};
 
 // A small picture at `size` pixels, crisp and masked: the 16 px one with its hand-placed details,
 // every larger one from the full shapes at that size.

@@ -2,7 +2,7 @@
 // as the files the program is built from, plus a contact sheet for people to look at.
 //   Usage: picturegen <output-dir>
 //   Writes, below <output-dir>: resources/ImgList.bmp and ImgListMask.bmp (the small set at 16 px),
-//          ImgList20.png to ImgList80.png (the small set at each larger size, one strip each),
+//          ImgListN.png (the small set at each larger size N of resources/PictureSizes.cmake, one strip each),
 //          ImgListEmoji.bmp (the large set), Grinlet.ico, and docs/contact-sheet.png.
 // Everything is computed from the drawings (Drawings.h) and their shapes (no clock, no randomness, no locale), so running it
 // again writes exactly the same bytes.
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     std::vector<IconImage> iconImages;
     std::vector<SixteenColourIcon> sixteenColourIcons;
     std::vector<SoftIcon> softIcons;
-    for (int size : IconSizes) {
+    for (int size : iconSizes()) {
         if (inSixteenColours(size)) {
             sixteenColourIcons.push_back({size, paintSixteenColourIcon(size)});
             iconImages.push_back(sixteenColourIconImage(sixteenColourIcons.back().image));
