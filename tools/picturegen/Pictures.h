@@ -11,6 +11,9 @@ namespace picturegen {
 
 // The sizes the small set is drawn at, one for each scaling step Windows offers from 100 to 500 %, smallest
 // first: the list in resources/PictureSizes.cmake, which the build passes on.
+#ifndef GRINLET_SMALL_PICTURE_SIZES
+#error "GRINLET_SMALL_PICTURE_SIZES comes from resources/PictureSizes.cmake through tools/picturegen/CMakeLists.txt"
+#endif
 inline constexpr int SmallSizes[] = {GRINLET_SMALL_PICTURE_SIZES};
 
 // A small picture at `size` pixels, crisp and masked: the 16 px one with its hand-placed details,
