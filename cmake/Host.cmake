@@ -13,11 +13,14 @@ add_subdirectory(settings)
 add_subdirectory(png)
 add_subdirectory(tools)
 
-# The one rule for the small pictures' size at a DPI, in the header the resource script shares.
+# The one rule for the small pictures' size at a DPI, in the header the resource script shares, and that header's
+# table of sizes held against the one list of them (resources/PictureSizes.cmake) and the script written from it.
 if(GRINLET_TESTS)
   add_executable(picture_size_test ${CMAKE_SOURCE_DIR}/tests/host/picture_size_test.cpp)
   target_link_libraries(picture_size_test PRIVATE GTest::gtest_main)
-  target_compile_definitions(picture_size_test PRIVATE GRINLET_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  list(JOIN GRINLET_SMALL_PICTURE_SIZES ", " sizes)
+  target_compile_definitions(picture_size_test PRIVATE GRINLET_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    GRINLET_RESOURCE_SCRIPT="${GRINLET_RESOURCE_SCRIPT}" "GRINLET_SMALL_PICTURE_SIZES=${sizes}")
   add_test(NAME host.picture_size COMMAND picture_size_test)
 endif()
 

@@ -12,7 +12,9 @@ add_library(grinlet_form STATIC GrinletUnit.cpp GrinletUnit.h)
 target_include_directories(grinlet_form PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(grinlet_form PUBLIC platform catalogue settings)
 
-set(GRINLET_RESOURCES ${CMAKE_SOURCE_DIR}/resources/Grinlet.rc)
+set(GRINLET_RESOURCES ${GRINLET_RESOURCE_SCRIPT})
+# The script is written into the build folder; the files it names, and the header it includes, are in resources/.
+set_property(SOURCE ${GRINLET_RESOURCES} PROPERTY INCLUDE_DIRECTORIES ${CMAKE_SOURCE_DIR}/resources)
 # The resource compiler reports no dependencies on the files the script names (pictures, icon, manifest):
 # without these, new pictures would leave an old program behind.
 file(GLOB GRINLET_RESOURCE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*.bmp ${CMAKE_SOURCE_DIR}/resources/*.png

@@ -3,6 +3,7 @@
 
 #include "Exceptions.h"
 #include "StripBitmaps.h"
+#include "SysUtils.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ void TImageList::Load(const TPictureStrip& strip) {
         TStripBitmaps bitmaps = LoadPngStrip(module_, strip.pngResource);
         if (bitmaps.height != strip.size || bitmaps.width % strip.size != 0)
             throw EReadError(std::wstring(L"Error loading pictures ") + strip.pngResource + L": not a strip of " +
-                             std::to_wstring(strip.size) + L" px pictures");
+                             IntToStr(strip.size) + L" px pictures");
         colour = std::move(bitmaps.colour);
         mask = std::move(bitmaps.mask);
     } else {

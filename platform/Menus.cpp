@@ -3,6 +3,7 @@
 
 #include "Application.h"
 #include "ImageList.h"
+#include "SysUtils.h"
 
 #include <windowsx.h>
 
@@ -19,7 +20,7 @@ std::wstring ShortCutToText(TShortCut shortCut) {
     if (shortCut & scAlt) text += L"Alt+";
     if (shortCut & scShift) text += L"Shift+";
     const UINT key = shortCut & 0xFF;
-    if (key >= VK_F1 && key <= VK_F24) return text + L"F" + std::to_wstring(key - VK_F1 + 1);
+    if (key >= VK_F1 && key <= VK_F24) return text + L"F" + IntToStr(static_cast<int>(key - VK_F1 + 1));
     if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z')) return text + static_cast<wchar_t>(key);
     return {};
 }

@@ -31,6 +31,11 @@ std::string AnsiFromWide(std::wstring_view text) {
     return result;
 }
 
+std::wstring IntToStr(int value) {
+    const std::string digits = std::to_string(value);
+    return std::wstring(digits.begin(), digits.end());
+}
+
 std::wstring WideFromAnsi(std::string_view text) {
     if (text.empty()) return {};
     const int size = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);

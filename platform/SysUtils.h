@@ -14,6 +14,10 @@ std::wstring ExtractFilePath(std::wstring_view path);
 // The folder of the running program's file plus a file name: where the program keeps its files.
 std::wstring PathBesideProgram(std::wstring_view fileName);
 
+// A whole number in decimal digits, with a minus sign when negative. (std::to_wstring would bring the C library's
+// whole formatted-printing machinery into the program, about 20 KiB of the 32-bit build.)
+std::wstring IntToStr(int value);
+
 // Conversions between the program's UTF-16 texts and the system's ANSI code page.
 std::string AnsiFromWide(std::wstring_view text);
 std::wstring WideFromAnsi(std::string_view text);

@@ -35,7 +35,8 @@ struct SmallPictureResources {
 };
 
 // Every size the small pictures are drawn at, smallest first: the sizes of Windows' scaling steps from 100 to 500 %
-// (100, 125, 150, 175, 200, 225, 250, 300, 350, 400, 450 and 500 %).
+// (100, 125, 150, 175, 200, 225, 250, 300, 350, 400, 450 and 500 %), as resources/PictureSizes.cmake lists them
+// (the host test host.picture_size holds this table against that list and the resource script written from it).
 inline constexpr SmallPictureResources kSmallPictures[] = {
     {16, IMGLIST_COLOUR_NAME, IMGLIST_MASK_NAME, nullptr}, {20, nullptr, nullptr, IMGLIST20_PNG_NAME},
     {24, nullptr, nullptr, IMGLIST24_PNG_NAME},            {28, nullptr, nullptr, IMGLIST28_PNG_NAME},

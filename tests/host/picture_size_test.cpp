@@ -1,6 +1,7 @@
 // Which size of the small pictures each DPI shows: the size drawn for every scaling step Windows offers, and at a
-// custom scaling between two steps the largest drawn size that does not overflow the row made for it; and the
-// resource script naming every size with the names the program loads.
+// custom scaling between two steps the largest drawn size that does not overflow the row made for it; the program's
+// table of sizes against the one list of them (resources/PictureSizes.cmake, passed on by the build); and the
+// resource script written from that list naming every size with the names the program loads.
 #include "../../resources/ResourceIds.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -63,9 +65,17 @@ TEST(PictureSize, EverySizeNamesTheResourcesThatHoldIt) {
     }
 }
 
-// NAME TYPE "file" lines of the resource script: the type and the file of each name.
+TEST(PictureSize, TheProgramsTableHoldsTheSizesOfTheOneList) {
+    const int listed[] = {GRINLET_SMALL_PICTURE_SIZES};
+    EXPECT_EQ(std::vector<int>(kSmallPictureSizes.begin(), kSmallPictureSizes.end()),
+              std::vector<int>(std::begin(listed), std::end(listed)))
+        << "ResourceIds.h and resources/PictureSizes.cmake list other sizes";
+}
+
+// NAME TYPE "file" lines of the resource script the build wrote: the type and the file of each name.
 std::map<std::string, std::pair<std::string, std::string>> ScriptedResources() {
-    std::ifstream script(std::filesystem::path(GRINLET_SOURCE_DIR) / "resources" / "Grinlet.rc");
+    std::ifstream script(GRINLET_RESOURCE_SCRIPT);
+    EXPECT_TRUE(script) << "no resource script at " << GRINLET_RESOURCE_SCRIPT;
     std::map<std::string, std::pair<std::string, std::string>> resources;
     for (std::string line; std::getline(script, line);) {
         std::istringstream words(line);
@@ -91,6 +101,10 @@ TEST(PictureSize, TheResourceScriptHoldsEverySizeUnderTheNameTheProgramLoads) {
         if (set.mask) expectResource(set.mask, "BITMAP", "ImgListMask.bmp");
     }
     expectResource(IMGLISTEMOJI_COLOUR_NAME, "BITMAP", "ImgListEmoji.bmp");
+    // And no strip that the program has no size for.
+    std::size_t strips = 0;
+    for (const auto& [name, resource] : resources) strips += resource.first == "RCDATA" && name.starts_with("IMGLIST");
+    EXPECT_EQ(strips, kSmallPictureSizes.size() - 1);
 }
 
 }  // namespace

@@ -479,24 +479,32 @@ std::vector<IconEntry> iconEntries() {
     return entries;
 }
 
+// The sizes Windows asks the icon for: the small icon (16 x the scaling) and the large one (32 x the scaling) at
+// each scaling step it offers from 100 to 500 %, and Explorer's 256; largest first.
+std::vector<int> iconSizesWindowsAsksFor() {
+    std::set<int> sizes{256};
+    for (int percent : {100, 125, 150, 175, 200, 225, 250, 300, 350, 400, 450, 500})
+        for (int designSize : {16, 32}) sizes.insert(designSize * percent / 100);
+    return {sizes.rbegin(), sizes.rend()};
+}
+
 // The directory holds each size once, largest first: 16 colours at 16 and 32 px, 32-bit colour at
 // the others; a width or height of 256 is written as 0.
-TEST(Icon, HoldsEverySizeLargestFirstWithItsDirectoryFieldsRight) {
-    const struct {
-        int size, colourCount, bitCount;
-    } expected[] = {{256, 0, 32}, {128, 0, 32}, {96, 0, 32}, {72, 0, 32}, {64, 0, 32}, {48, 0, 32},
-                    {40, 0, 32},  {32, 16, 4},  {24, 0, 32}, {20, 0, 32}, {16, 16, 4}};
+TEST(Icon, HoldsEverySizeWindowsAsksForOnceLargestFirstWithItsDirectoryFieldsRight) {
+    const std::vector<int> sizes = iconSizesWindowsAsksFor();
+    ASSERT_EQ(sizes.size(), 18u);
     const std::vector<IconEntry> entries = iconEntries();
-    ASSERT_EQ(entries.size(), std::size(expected));
+    ASSERT_EQ(entries.size(), sizes.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const IconEntry& e = entries[i];
-        SCOPED_TRACE("icon image " + std::to_string(expected[i].size));
-        EXPECT_EQ(e.width, expected[i].size & 0xff);
-        EXPECT_EQ(e.height, expected[i].size & 0xff);
-        EXPECT_EQ(e.colourCount, expected[i].colourCount);
+        const bool sixteenColours = sizes[i] == 16 || sizes[i] == 32;
+        SCOPED_TRACE("icon image " + std::to_string(sizes[i]));
+        EXPECT_EQ(e.width, sizes[i] & 0xff);
+        EXPECT_EQ(e.height, sizes[i] & 0xff);
+        EXPECT_EQ(e.colourCount, sixteenColours ? 16 : 0);
         EXPECT_EQ(e.reserved, 0);
         EXPECT_EQ(e.planes, 1);
-        EXPECT_EQ(e.bitCount, expected[i].bitCount);
+        EXPECT_EQ(e.bitCount, sixteenColours ? 4 : 32);
     }
 }
 
@@ -556,7 +564,14 @@ TEST(Icon, Its32BitImagesArePngWithASoftAlphaEdge) {
         // The round edge crosses about 2 pi r pixels; a hard edge would have none in between.
         EXPECT_GE(soft, 2 * size) << "partly covered pixels at the edge";
     }
-    EXPECT_EQ(checked, 9);
+    EXPECT_EQ(checked, 16);
+}
+
+// The sizes this test reads the committed pictures at are the sizes the generator draws, from the one list of them
+// (resources/PictureSizes.cmake, passed on by the build).
+TEST(Pictures, TheSizesCheckedHereAreTheOneListsSizes) {
+    const int listed[] = {GRINLET_SMALL_PICTURE_SIZES};
+    EXPECT_TRUE(std::equal(std::begin(DrawnSizes), std::end(DrawnSizes), std::begin(listed), std::end(listed)));
 }
 
 }  // namespace

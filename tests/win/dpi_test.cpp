@@ -448,9 +448,21 @@ TEST_F(DpiTest, AChangeOfScalingLoadsTheTrayIconAgainAtTheNotificationAreasNewSi
     }
 }
 
+// The sizes Windows asks the icon for: the small icon (16 x the scaling) and the large one (32 x the scaling) at each
+// scaling step it offers from 100 to 500 %, and Explorer's 256.
+std::vector<int> IconSizesWindowsAsksFor() {
+    std::vector<int> sizes{256};
+    for (const int percent : {100, 125, 150, 175, 200, 225, 250, 300, 350, 400, 450, 500})
+        for (const int designSize : {16, 32}) sizes.push_back(designSize * percent / 100);
+    std::sort(sizes.begin(), sizes.end());
+    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+    return sizes;
+}
+
 // One image of the icon resource as its directory lists it.
 struct IconEntry {
     int size, bitsPerPixel;
+    WORD id;  // of its RT_ICON resource
 };
 
 std::vector<IconEntry> IconResourceEntries() {
@@ -462,38 +474,88 @@ std::vector<IconEntry> IconResourceEntries() {
     const int count = directory[4] | directory[5] << 8;
     for (int i = 0; i < count; ++i) {
         const BYTE* entry = directory + 6 + 14 * i;  // width, height, colours, reserved, planes, bit count, size, id
-        entries.push_back({entry[0] == 0 ? 256 : entry[0], entry[6] | entry[7] << 8});
+        entries.push_back({entry[0] == 0 ? 256 : entry[0], entry[6] | entry[7] << 8,
+                           static_cast<WORD>(entry[12] | entry[13] << 8)});
     }
     return entries;
 }
 
-TEST(IconResource, HoldsTheClassicImagesAndEveryLargerSizeWithASoftAlphaEdge) {
+// An icon as the system draws it: its colour bitmap (alpha included) and its mask, rows from the top.
+struct IconPixels {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> colour, mask;
+    bool operator==(const IconPixels&) const = default;
+};
+
+std::vector<std::uint32_t> BitmapPixels(HBITMAP bitmap, int width, int height) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    BITMAPINFO format = TopDownRgb32(width, height);
+    const HDC screen = GetDC(nullptr);
+    const int rows = bitmap ? GetDIBits(screen, bitmap, 0, height, pixels.data(), &format, DIB_RGB_COLORS) : 0;
+    ReleaseDC(nullptr, screen);
+    if (rows != height) pixels.clear();
+    return pixels;
+}
+
+IconPixels PixelsOf(HICON icon) {
+    IconPixels pixels;
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info)) return pixels;
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap);
+    pixels.width = bitmap.bmWidth;
+    pixels.height = info.hbmColor ? bitmap.bmHeight : bitmap.bmHeight / 2;
+    if (info.hbmColor) pixels.colour = BitmapPixels(info.hbmColor, pixels.width, pixels.height);
+    pixels.mask = BitmapPixels(info.hbmMask, pixels.width, info.hbmColor ? pixels.height : 2 * pixels.height);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    return pixels;
+}
+
+// The icon the system makes of the resource's own image of `size` pixels alone; empty when the resource has no
+// image of that size, or more than one.
+IconPixels OwnImagePixels(int size) {
     const std::vector<IconEntry> entries = IconResourceEntries();
-    const auto holds = [&](int size, int bits) {
-        return std::any_of(entries.begin(), entries.end(),
-                           [&](const IconEntry& entry) { return entry.size == size && entry.bitsPerPixel == bits; });
-    };
-    EXPECT_TRUE(holds(16, 4)) << "the 16-colour 16 px image";
-    EXPECT_TRUE(holds(32, 4)) << "the 16-colour 32 px image";
-    for (const int size : {20, 24, 40, 48, 64, 72, 96, 128, 256}) {
+    const auto count = std::count_if(entries.begin(), entries.end(), [&](const IconEntry& e) { return e.size == size; });
+    if (count != 1) {
+        ADD_FAILURE() << "the icon has " << count << " images of " << size << " px";
+        return {};
+    }
+    const IconEntry& entry = *std::find_if(entries.begin(), entries.end(), [&](const IconEntry& e) { return e.size == size; });
+    const HMODULE module = GetModuleHandleW(nullptr);
+    const HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(entry.id), RT_ICON);
+    if (!found) return {};
+    auto* bits = static_cast<BYTE*>(LockResource(LoadResource(module, found)));
+    const HICON icon = CreateIconFromResourceEx(bits, SizeofResource(module, found), TRUE, 0x00030000, size, size, 0);
+    IconPixels pixels = PixelsOf(icon);
+    if (icon) DestroyIcon(icon);
+    return pixels;
+}
+
+// Every size Windows asks for is in the icon once: the 16-colour images at 16 and 32 px, 32-bit images with a soft
+// alpha edge at every other size; and the system, asked for that size, loads exactly that image.
+TEST(IconResource, HoldsEverySizeWindowsAsksForOnceAndEachLoadsFromItsOwnImage) {
+    const std::vector<int> sizes = IconSizesWindowsAsksFor();
+    ASSERT_EQ(sizes.size(), 18u);
+    const std::vector<IconEntry> entries = IconResourceEntries();
+    EXPECT_EQ(entries.size(), sizes.size()) << "an image of a size Windows never asks for, or a size twice";
+    for (const int size : sizes) {
         SCOPED_TRACE(testing::Message() << size << " px");
-        EXPECT_TRUE(holds(size, 32)) << "no 32-bit image of this size";
-        // As the system loads it: its colour bitmap's alpha has opaque, clear and partly clear pixels.
+        const auto entry = std::find_if(entries.begin(), entries.end(), [&](const IconEntry& e) { return e.size == size; });
+        ASSERT_NE(entry, entries.end()) << "no image of this size";
+        EXPECT_EQ(entry->bitsPerPixel, size == 16 || size == 32 ? 4 : 32);
+
         const auto icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, size, size, 0));
         ASSERT_NE(icon, nullptr);
-        ICONINFO info{};
-        ASSERT_TRUE(GetIconInfo(icon, &info));
-        BITMAPINFO format = TopDownRgb32(size, size);
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(size) * size);
-        const HDC screen = GetDC(nullptr);
-        const int rows = info.hbmColor ? GetDIBits(screen, info.hbmColor, 0, size, pixels.data(), &format, DIB_RGB_COLORS) : 0;
-        ReleaseDC(nullptr, screen);
-        if (info.hbmColor) DeleteObject(info.hbmColor);
-        if (info.hbmMask) DeleteObject(info.hbmMask);
+        const IconPixels loaded = PixelsOf(icon);
         DestroyIcon(icon);
-        ASSERT_EQ(rows, size) << "no colour bitmap of this size";
+        ASSERT_EQ(loaded.width, size);
+        ASSERT_EQ(loaded.colour.size(), static_cast<std::size_t>(size) * size) << "no colour bitmap of this size";
+        EXPECT_TRUE(loaded == OwnImagePixels(size)) << "loaded from another image of the icon, resized";
+        if (entry->bitsPerPixel != 32) continue;
+        // Its colour bitmap's alpha has opaque, clear and partly clear pixels.
         int clear = 0, soft = 0, opaque = 0;
-        for (const std::uint32_t pixel : pixels) {
+        for (const std::uint32_t pixel : loaded.colour) {
             const unsigned alpha = pixel >> 24;
             (alpha == 0 ? clear : alpha == 255 ? opaque : soft)++;
         }
@@ -501,6 +563,32 @@ TEST(IconResource, HoldsTheClassicImagesAndEveryLargerSizeWithASoftAlphaEdge) {
         EXPECT_GT(opaque, 0);
         EXPECT_GT(soft, 0) << "a hard edge";
     }
+}
+
+// The window's two icons and the tray icon, at the DPI under test and after a move to a monitor of another DPI, are
+// each the icon's own image of their size, never another image resized.
+TEST_F(DpiTest, TheWindowsIconsAndTheTrayIconAreTheIconsOwnImagesOfTheirSize) {
+    CreateForm();
+    ShowForm();
+    const auto expectOwnImages = [&](const DpiSizes& expected) {
+        SCOPED_TRACE(testing::Message() << "at " << expected.dpi << " DPI");
+        const auto windowIcon = [&](WPARAM which) {
+            return PixelsOf(reinterpret_cast<HICON>(SendMessageW(Form().Handle(), WM_GETICON, which, 0)));
+        };
+        EXPECT_EQ(windowIcon(ICON_SMALL).width, expected.smallIcon);
+        EXPECT_TRUE(windowIcon(ICON_SMALL) == OwnImagePixels(expected.smallIcon)) << "the small icon";
+        EXPECT_EQ(windowIcon(ICON_BIG).width, expected.largeIcon);
+        EXPECT_TRUE(windowIcon(ICON_BIG) == OwnImagePixels(expected.largeIcon)) << "the large icon";
+    };
+    const DpiSizes& start = SizesAt(DpiUnderTest());
+    expectOwnImages(start);
+    // The notification area shows the system's small size.
+    EXPECT_TRUE(PixelsOf(Form().TrayIcon->Icon()) == OwnImagePixels(GetSystemMetrics(SM_CXSMICON))) << "the tray icon";
+    RECT suggested{40, 30, 40 + AllowedWidth(260), 30 + 470};
+    const DpiSizes& other = SizesAt(start.dpi == 168 ? 216 : 168);  // 175 % or 225 %
+    SendMessageW(Form().Handle(), kDpiChangedMessage, MAKEWPARAM(other.dpi, other.dpi), reinterpret_cast<LPARAM>(&suggested));
+    Pump();
+    expectOwnImages(other);
 }
 
 }  // namespace
