@@ -48,6 +48,15 @@ std::optional<TMouseButton> PressedButton(UINT mouseMessage) {
     return std::nullopt;
 }
 
+// A click on the notification area gives the shell the focus before the icon hears of the click. Under Wine the
+// window system's news of that may still wait, unread, when a handler makes the main window the foreground window
+// for its menu; read only then, it counts as the main window losing the focus just now: the menu closes at once and
+// the foreground goes to the desktop. Reading what waits first keeps things in the order they happened. On Windows
+// this returns at once and changes nothing.
+void CatchUpWithFocusChanges() {
+    MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
+}
+
 }  // namespace
 
 TTrayIcon* TTrayIcon::busyIcon_ = nullptr;
@@ -56,6 +65,7 @@ TTrayIcon* TTrayIcon::busyIcon_ = nullptr;
 class TTrayIcon::BusyScope {
 public:
     explicit BusyScope(TTrayIcon& icon) : icon_(icon) {
+        CatchUpWithFocusChanges();
         icon_.busy_ = true;
         busyIcon_ = &icon_;
         icon_.menuFilter_.reset(SetWindowsHookExW(WH_MSGFILTER, MenuMessageFilter, nullptr, GetCurrentThreadId()));
