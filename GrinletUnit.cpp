@@ -139,6 +139,8 @@ void TGrinletForm::CreateTrayIcon() {
     TrayIcon->OnMouseDown = [this](TObject* s, TMouseButton button, TShiftState shift, int x, int y) {
         TrayIconMouseDown(s, button, shift, x, y);
     };
+    TrayIcon->OnKeySelect = [this](TObject* s, int x, int y) { TrayIconKeySelect(s, x, y); };
+    TrayIcon->OnContextMenu = [this](TObject* s, int x, int y) { TrayIconContextMenu(s, x, y); };
 }
 
 LRESULT TGrinletForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -259,4 +261,19 @@ void TGrinletForm::TrayIconMouseDown(TObject*, TMouseButton Button, TShiftState,
     GetCursorPos(&cursor);
     if (Button == TMouseButton::mbLeft) PopTray->Popup(cursor.x, cursor.y);
     if (Button == TMouseButton::mbRight) Pop->Popup(cursor.x, cursor.y);
+}
+
+// Enter or Space on the icon: the emoticon menu, at the icon, as a left click opens it at the pointer.
+void TGrinletForm::TrayIconKeySelect(TObject*, int X, int Y) {
+    PopupFromTray(*PopTray, {X, Y});
+}
+
+// The menu key or Shift+F10 on the icon: the main menu, at the icon.
+void TGrinletForm::TrayIconContextMenu(TObject*, int X, int Y) {
+    PopupFromTray(*Pop, {X, Y});
+}
+
+void TGrinletForm::PopupFromTray(TPopupMenu& menu, POINT at) {
+    SetForegroundWindow(GrinletForm->Handle());  // as for a click: the menu's owner must be the foreground window
+    menu.Popup(at.x, at.y);
 }

@@ -49,6 +49,8 @@ public:
     void pomMakeTrayPopClick(TObject* Sender);
     void pomTrayMenuCmdClick(TObject* Sender);
     void TrayIconMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y);
+    void TrayIconKeySelect(TObject* Sender, int X, int Y);
+    void TrayIconContextMenu(TObject* Sender, int X, int Y);
     void pomLoadIniClick(TObject* Sender);
     void pomSaveIniClick(TObject* Sender);
     void pomAboutClick(TObject* Sender);
@@ -67,6 +69,7 @@ private:
     void CreateTrayMenu();
     void CreatePalette();
     void CreateTrayIcon();
+    void PopupFromTray(TPopupMenu& menu, POINT at);
 };
 
 extern TGrinletForm* GrinletForm;

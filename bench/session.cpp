@@ -23,6 +23,15 @@ namespace {
 constexpr UINT kTrayCallbackMessage = WM_APP + 1;
 constexpr WPARAM kTrayIconId = 1;
 
+// As the shell sends it with the newer callback version that Grinlet asks for: the event and the icon's id in
+// lParam, the pointer's place in wParam.
+void PostTrayNotification(HWND tray, UINT event) {
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    PostMessageW(tray, kTrayCallbackMessage, MAKEWPARAM(pointer.x, pointer.y),
+                 MAKELPARAM(event, static_cast<WORD>(kTrayIconId)));
+}
+
 [[noreturn]] void Fail(const std::wstring& what) {
     std::wprintf(L"error %ls (%lu)\n", what.c_str(), GetLastError());
     std::fflush(stdout);
@@ -103,7 +112,7 @@ public:
     // From the icon's left-press notification to the menu it opens, fully painted; closes the menu again.
     double TimeTrayMenu() {
         const LONGLONG start = Now();
-        PostMessageW(tray_, kTrayCallbackMessage, kTrayIconId, WM_LBUTTONDOWN);
+        PostTrayNotification(tray_, WM_LBUTTONDOWN);
         double elapsed = -1;
         for (const LONGLONG deadline = start + static_cast<LONGLONG>(10000 / Milliseconds(1)); Now() < deadline;) {
             const HWND menu = OpenMenu();
@@ -115,7 +124,7 @@ public:
         }
         PostMessageW(window_, WM_CANCELMODE, 0, 0);
         for (int i = 0; i < 5000 && OpenMenu(); ++i) Sleep(1);
-        PostMessageW(tray_, kTrayCallbackMessage, kTrayIconId, WM_LBUTTONUP);
+        PostTrayNotification(tray_, WM_LBUTTONUP);
         Settle();
         return elapsed;
     }

@@ -162,6 +162,15 @@ private:
 constexpr UINT kTrayCallbackMessage = WM_APP + 1;
 constexpr WPARAM kTrayIconId = 1;
 
+// As the shell sends it with the newer callback version that Grinlet asks for: the event and the icon's id in
+// lParam, the pointer's place in wParam.
+void PostTrayNotification(HWND tray, UINT event) {
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    PostMessageW(tray, kTrayCallbackMessage, MAKEWPARAM(pointer.x, pointer.y),
+                 MAKELPARAM(event, static_cast<WORD>(kTrayIconId)));
+}
+
 HWND OpenMenuOf(DWORD processId) {
     for (HWND window = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); window;
          window = FindWindowExW(nullptr, window, L"#32768", nullptr)) {
@@ -175,8 +184,8 @@ HWND OpenMenuOf(DWORD processId) {
 // Opens the tray menu as a left click on the icon does, waits for it to show, then closes it as a click
 // elsewhere would (the menu owner's WM_CANCELMODE).
 bool OpenAndCloseTrayMenu(HWND tray, HWND form, DWORD processId) {
-    PostMessageW(tray, kTrayCallbackMessage, kTrayIconId, WM_LBUTTONDOWN);
-    PostMessageW(tray, kTrayCallbackMessage, kTrayIconId, WM_LBUTTONUP);
+    PostTrayNotification(tray, WM_LBUTTONDOWN);
+    PostTrayNotification(tray, WM_LBUTTONUP);
     HWND menu = nullptr;
     for (int i = 0; i < 2000 && !menu; ++i) {
         menu = OpenMenuOf(processId);

@@ -78,7 +78,7 @@ LRESULT CALLBACK WorkProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     instrument::Message(message);
     switch (message) {
     case kTrayMessage:
-        if (lParam == WM_LBUTTONDOWN) ShowPlainMenu(window);
+        if (LOWORD(lParam) == WM_LBUTTONDOWN) ShowPlainMenu(window);  // the newer callback version's packing
         return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_MINIMIZE) {
@@ -162,6 +162,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     instrument::Mark("palette");
     NOTIFYICONDATAW icon = IconData(window, smallIcon);
     Shell_NotifyIconW(NIM_ADD, &icon);
+    icon.uVersion = NOTIFYICON_VERSION_4;  // as Grinlet asks for it
+    Shell_NotifyIconW(NIM_SETVERSION, &icon);
     instrument::Mark("tray icon added");
 
     ShowWindow(window, showCommand);

@@ -6,6 +6,8 @@
 #include "Menus.h"
 #include "WindowOwner.h"
 
+#include <windowsx.h>
+
 #include <cstdlib>
 #include <cwchar>
 #include <optional>
@@ -46,6 +48,15 @@ std::optional<TMouseButton> PressedButton(UINT mouseMessage) {
     return std::nullopt;
 }
 
+// A click on the notification area gives the shell the focus before the icon hears of the click. Under Wine the
+// window system's news of that may still wait, unread, when a handler makes the main window the foreground window
+// for its menu; read only then, it counts as the main window losing the focus just now: the menu closes at once and
+// the foreground goes to the desktop. Reading what waits first keeps things in the order they happened. On Windows
+// this returns at once and changes nothing.
+void CatchUpWithFocusChanges() {
+    MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
+}
+
 }  // namespace
 
 TTrayIcon* TTrayIcon::busyIcon_ = nullptr;
@@ -54,6 +65,7 @@ TTrayIcon* TTrayIcon::busyIcon_ = nullptr;
 class TTrayIcon::BusyScope {
 public:
     explicit BusyScope(TTrayIcon& icon) : icon_(icon) {
+        CatchUpWithFocusChanges();
         icon_.busy_ = true;
         busyIcon_ = &icon_;
         icon_.menuFilter_.reset(SetWindowsHookExW(WH_MSGFILTER, MenuMessageFilter, nullptr, GetCurrentThreadId()));
@@ -115,6 +127,8 @@ NOTIFYICONDATAW TTrayIcon::IconData(UINT flags) const {
     data.uCallbackMessage = CallbackMessage;
     data.hIcon = icon_.get();
     wcsncpy(data.szTip, hint_.c_str(), std::size(data.szTip) - 1);
+    // With the newer callback version the shell shows the tooltip only when asked to.
+    if (flags & NIF_TIP) data.uFlags |= NIF_SHOWTIP;
     return data;
 }
 
@@ -130,6 +144,7 @@ void TTrayIcon::Add() {
         throw EOutOfResources(L"Cannot Create System Shell Notification Icon");
     }
     added_ = true;
+    AskForKeyboardNotifications();
     instrument::Mark("tray icon added");
 }
 
@@ -139,7 +154,29 @@ void TTrayIcon::AddAgain() {
     // The announcement also comes while the icon is still there (a second one, or one that another
     // program sent): the shell then refuses the add, and the icon it keeps is ours all the same.
     added_ = NotifyFunction(NIM_ADD, &data) || NotifyFunction(NIM_MODIFY, &data);
-    if (added_) KillTimer(handle_, kShellWaitTimer);
+    if (!added_) return;
+    KillTimer(handle_, kShellWaitTimer);
+    AskForKeyboardNotifications();
+}
+
+void TTrayIcon::AskForKeyboardNotifications() {
+    // Version 4 (Windows Vista and later) reports Enter, Space, the menu key and Shift+F10 on the focused icon as
+    // keys, where older versions pass them off as right clicks. The shell forgets the version with the icon.
+    NOTIFYICONDATAW data = IconData(0);
+    data.uVersion = NOTIFYICON_VERSION_4;
+    keyboardVersion_ = NotifyFunction(NIM_SETVERSION, &data) != FALSE;
+    rightReleased_ = false;
+}
+
+void TTrayIcon::GiveFocusBack() {
+    // The keyboard user came from the notification area and goes back there, unless what the menu led to has
+    // taken the foreground (another program that a command started).
+    const HWND foreground = GetForegroundWindow();
+    DWORD process = 0;
+    if (foreground) GetWindowThreadProcessId(foreground, &process);
+    if (foreground && process != GetCurrentProcessId()) return;
+    NOTIFYICONDATAW data = IconData(0);
+    NotifyFunction(NIM_SETFOCUS, &data);
 }
 
 void TTrayIcon::FollowDpi(TDpi dpi) {
@@ -181,24 +218,52 @@ bool TTrayIcon::Triggers(TTrayIconMessage setting, TMouseButton button, Action a
     return false;
 }
 
-void TTrayIcon::Notification(UINT mouseMessage) {
-    switch (mouseMessage) {
+void TTrayIcon::Notification(UINT event, POINT anchor) {
+    switch (event) {
     case WM_LBUTTONDOWN: return Press(TMouseButton::mbLeft);
     case WM_RBUTTONDOWN: return Press(TMouseButton::mbRight);
     case WM_MBUTTONDOWN: return Press(TMouseButton::mbMiddle);
     case WM_LBUTTONUP: return Release(TMouseButton::mbLeft);
-    case WM_RBUTTONUP: return Release(TMouseButton::mbRight);
+    case WM_RBUTTONUP:
+        rightReleased_ = keyboardVersion_;
+        return Release(TMouseButton::mbRight);
     case WM_MBUTTONUP: return Release(TMouseButton::mbMiddle);
     case WM_LBUTTONDBLCLK: return DoubleClick(TMouseButton::mbLeft);
     case WM_RBUTTONDBLCLK: return DoubleClick(TMouseButton::mbRight);
     case WM_MBUTTONDBLCLK: return DoubleClick(TMouseButton::mbMiddle);
+    case NIN_SELECT: return;  // after a left release: the press has done what a left click does
+    case NIN_KEYSELECT: return Keyboard(OnKeySelect, anchor);
+    case WM_CONTEXTMENU:
+        // After a right release it is that click's: the press, or else the release, has opened the menu.
+        if (std::exchange(rightReleased_, false)) return;
+        return Keyboard(OnContextMenu, anchor);
     }
 }
 
+void TTrayIcon::Keyboard(const TTrayKeyEvent& event, POINT anchor) {
+    // One key press opens one menu: Enter may send NIN_KEYSELECT twice, and whatever was sent before the menu
+    // opened from the first has closed belongs to the same press (the menu holds the keyboard while it is open).
+    if (busy_) return;
+    if (keyMenuClosed_ && static_cast<LONG>(static_cast<DWORD>(GetMessageTime()) - *keyMenuClosed_) <= 0) return;
+    openingPress_.reset();
+    pressOpenedMenu_ = false;
+    restoreAfterMenu_ = false;
+    {
+        const BusyScope busy(*this);
+        if (event) event(this, anchor.x, anchor.y);
+    }
+    keyMenuClosed_ = GetTickCount();
+    if (std::exchange(restoreAfterMenu_, false))
+        Application->Restore();  // a double click on the icon while the menu was open
+    else
+        GiveFocusBack();
+}
+
 void TTrayIcon::Press(TMouseButton button) {
+    rightReleased_ = false;
     const POINT position = CursorPosition();
     if (busy_) return PressWhileBusy(button, GetTickCount(), position);
-    openingPress_ = {button, GetTickCount(), position};
+    openingPress_ = MousePress{button, GetTickCount(), position};
     restoreAfterMenu_ = false;
     const unsigned menusBefore = TPopupMenu::PopupCount();
     {
@@ -232,16 +297,17 @@ LRESULT CALLBACK TTrayIcon::MenuMessageFilter(int code, WPARAM wParam, LPARAM lP
 }
 
 bool TTrayIcon::IsSecondClick(TMouseButton button, DWORD time, POINT position) const {
-    const auto elapsed = static_cast<LONG>(time - openingPress_.time);
-    return button == openingPress_.button && elapsed <= static_cast<LONG>(GetDoubleClickTime()) &&
-           std::abs(position.x - openingPress_.position.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
-           std::abs(position.y - openingPress_.position.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+    if (!openingPress_) return false;  // the menu was opened from the keyboard
+    const auto elapsed = static_cast<LONG>(time - openingPress_->time);
+    return button == openingPress_->button && elapsed <= static_cast<LONG>(GetDoubleClickTime()) &&
+           std::abs(position.x - openingPress_->position.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+           std::abs(position.y - openingPress_->position.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
 }
 
 void TTrayIcon::Release(TMouseButton button) {
     // The release of a press that opened a menu belongs to that click: it opens no second menu.
     if (busy_) return;
-    if (button == openingPress_.button && std::exchange(pressOpenedMenu_, false)) return;
+    if (openingPress_ && button == openingPress_->button && std::exchange(pressOpenedMenu_, false)) return;
     const BusyScope busy(*this);
     React(button, Action::release);
 }
@@ -267,7 +333,12 @@ void TTrayIcon::React(TMouseButton button, Action action) {
 
 LRESULT TTrayIcon::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == CallbackMessage) {
-        if (wParam == kIconId) Notification(static_cast<UINT>(lParam));
+        // The newer version packs the event and the icon's id into lParam and the icon's place into wParam.
+        if (keyboardVersion_) {
+            if (HIWORD(lParam) == kIconId) Notification(LOWORD(lParam), {GET_X_LPARAM(wParam), GET_Y_LPARAM(wParam)});
+        } else if (wParam == kIconId) {
+            Notification(static_cast<UINT>(lParam), CursorPosition());
+        }
         return 0;
     }
     if (message == taskbarCreated_ && taskbarCreated_ != 0) {

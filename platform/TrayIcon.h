@@ -1,5 +1,5 @@
-// The program's icon in the notification area: its tooltip, its mouse events, its menu, restoring
-// the application on a double click, hiding the taskbar button while minimised, and its size following a
+// The program's icon in the notification area: its tooltip, its mouse and keyboard events, its menu,
+// restoring the application on a double click, hiding the taskbar button while minimised, and its size following a
 // change of display scaling.
 // The object owns the icon and the hidden window that receives the icon's notifications.
 #pragma once
@@ -12,6 +12,7 @@
 #include <shellapi.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class TPopupMenu;
@@ -28,6 +29,9 @@ enum class TTrayIconMessage {
     imRightDoubleClick,
     imNone
 };
+
+// The icon chosen from the keyboard; X and Y are the icon's place on the screen, where its menu belongs.
+using TTrayKeyEvent = std::function<void(TObject* Sender, int X, int Y)>;
 
 class TTrayIcon : public TComponent {
 public:
@@ -50,8 +54,12 @@ public:
     TTrayIconMessage PopupMenuOn = TTrayIconMessage::imNone;
     // A press on the icon. An error escaping it ends the program (see TApplication::EndWithException).
     TMouseEvent OnMouseDown;
+    // Enter or Space on the icon while it has the keyboard focus in the notification area.
+    TTrayKeyEvent OnKeySelect;
+    // The menu key or Shift+F10 on the focused icon (a right click reports OnMouseDown only).
+    TTrayKeyEvent OnContextMenu;
 
-    // The message the shell sends with each mouse action on the icon.
+    // The message the shell sends with each mouse or keyboard action on the icon.
     static constexpr UINT CallbackMessage = WM_APP + 1;
     // The shell call, replaceable so that tests can see the calls and make the system refuse the icon.
     static std::function<BOOL(DWORD message, NOTIFYICONDATAW* data)> NotifyFunction;
@@ -68,7 +76,8 @@ private:
 
     static LRESULT CALLBACK StaticWndProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
-    void Notification(UINT mouseMessage);
+    void Notification(UINT event, POINT anchor);
+    void Keyboard(const TTrayKeyEvent& event, POINT anchor);
     void Press(TMouseButton button);
     void PressWhileBusy(TMouseButton button, DWORD time, POINT position);
     // Whether a press is the second one of a double click begun by the press that opened the menu.
@@ -82,6 +91,8 @@ private:
     NOTIFYICONDATAW IconData(UINT flags) const;
     void Add();
     void AddAgain();  // when the shell announces its notification area
+    void AskForKeyboardNotifications();  // the newer callback version, after every add
+    void GiveFocusBack();
     void Remove();
     // Loads the icon again where the notification area's size at this DPI is another, and shows it there.
     void FollowDpi(TDpi dpi);
@@ -102,7 +113,12 @@ private:
     bool busy_ = false;
     static TTrayIcon* busyIcon_;
     UniqueHook menuFilter_;
-    MousePress openingPress_{};
+    std::optional<MousePress> openingPress_;  // the press that opened the menu; none for a key
     bool restoreAfterMenu_ = false;
     bool pressOpenedMenu_ = false;  // so that the press's release opens no second menu
+    // The shell took the newer callback version: events come packed with the icon's place, keys come
+    // as keys, and each release is followed by a notification of its own (NIN_SELECT, WM_CONTEXTMENU).
+    bool keyboardVersion_ = false;
+    bool rightReleased_ = false;  // so that the WM_CONTEXTMENU following a right release is the mouse's
+    std::optional<DWORD> keyMenuClosed_;  // when the last menu opened from the keyboard closed
 };

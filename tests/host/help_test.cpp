@@ -145,12 +145,16 @@ TEST_F(CommittedHelp, EachTopicShowsItsTitleFirstAndExplainsItsSubject) {
     const Expected topics[] = {
         {"Grinlet Help", {"MSN Messenger", "クリップボード"}},
         {"絵文字をコピーして貼り付ける", {"*ダブルクリック*", "*Enter*", "ステータス バー", "「:-) 」", "*Ctrl+V*"}},
-        {"通知領域のアイコン", {"*左クリック*", "*右クリック*", "*最小化*", "*ダブルクリック*", "[終了]"}},
+        {"通知領域のアイコン",
+         {"*左クリック*", "*右クリック*", "*最小化*", "*ダブルクリック*", "[終了]", "*Windows キー+B*", "*Enter* キーか *Space* キー",
+          "*Shift+F10* かアプリケーション キー"}},
         {"絵文字とコードの一覧", {"23 個"}},
         {"ウィンドウの位置と Grinlet.ini",
          {"Grinlet.exe と同じフォルダー", "// Grinlet Init File  (Grinlet.ini)", "Left=", "Top=", "Width=", "Height=",
           "読み取り専用", "前の内容のまま"}},
-        {"キー操作", {"*Enter*", "*F1*", "*Shift+F10*", "*A*: バージョン情報", "*U*: 使い方", "*X*: 終了"}},
+        {"キー操作",
+         {"*Enter*", "*F1*", "*Shift+F10*", "*A*: バージョン情報", "*U*: 使い方", "*X*: 終了", "*Windows キー+B*",
+          "*Enter*、*Space*: 絵文字のメニュー"}},
     };
     for (const Expected& expected : topics) {
         SCOPED_TRACE(expected.title);

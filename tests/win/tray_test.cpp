@@ -1,6 +1,7 @@
 // The notification-area icon as a user meets it: the icon and its tooltip, the tray emoticon menu,
-// which press opens which menu, minimising to the tray and back, a minimised start, a refused icon,
-// a restarted shell, a start before the shell; and a second start, which hands over to the first.
+// which press opens which menu, the keys on the focused icon, minimising to the tray and back, a
+// minimised start, a refused icon, a restarted shell, a start before the shell; and a second start,
+// which hands over to the first.
 #include "GrinletFixture.h"
 
 #include "Catalogue.h"
@@ -43,7 +44,8 @@ protected:
         savedNotify_ = TTrayIcon::NotifyFunction;
         savedAreaExists_ = TTrayIcon::NotificationAreaExists;
         TTrayIcon::NotifyFunction = [this](DWORD message, NOTIFYICONDATAW* data) {
-            const BOOL result = refuseAdd_ && message == NIM_ADD ? FALSE : Shell_NotifyIconW(message, data);
+            const bool refused = (refuseAdd_ && message == NIM_ADD) || (refuseVersion_ && message == NIM_SETVERSION);
+            const BOOL result = refused ? FALSE : Shell_NotifyIconW(message, data);
             calls_.push_back({message, *data, result});
             log_.push_back(message == NIM_DELETE ? L"icon removed" : L"");
             return result;
@@ -86,10 +88,37 @@ protected:
         return none;
     }
 
-    int AddCount() const {
+    int AddCount() const { return Calls(NIM_ADD); }
+    int Calls(DWORD message) const {
         int count = 0;
-        for (const ShellCall& call : calls_) count += call.message == NIM_ADD;
+        for (const ShellCall& call : calls_) count += call.message == message;
         return count;
+    }
+
+    void ForgetFocusCalls() {
+        std::erase_if(calls_, [](const ShellCall& call) { return call.message == NIM_SETFOCUS; });
+    }
+
+    // Whether the shell took the newer callback version that the program asks for, for its icon as it is now.
+    bool ShellTookNewerVersion() const {
+        bool took = false;
+        for (const ShellCall& call : calls_)
+            if (call.message == NIM_SETVERSION) took = call.result && call.data.uVersion == NOTIFYICON_VERSION_4;
+        return took;
+    }
+
+    // The shell forgets the version with the icon: each icon it took is asked for the newer one at once.
+    void ExpectNewerVersionAskedAfterEveryAdd() {
+        for (size_t i = 0; i < calls_.size(); ++i) {
+            if (calls_[i].message != NIM_ADD || !calls_[i].result) continue;
+            SCOPED_TRACE("the shell call after add number " + std::to_string(i));
+            ASSERT_LT(i + 1, calls_.size());
+            const ShellCall& next = calls_[i + 1];
+            EXPECT_EQ(next.message, static_cast<DWORD>(NIM_SETVERSION));
+            EXPECT_EQ(next.data.uVersion, static_cast<UINT>(NOTIFYICON_VERSION_4));
+            EXPECT_EQ(next.data.hWnd, calls_[i].data.hWnd);
+            EXPECT_EQ(next.data.uID, calls_[i].data.uID);
+        }
     }
 
     // Asks the real notification area whether it holds an icon: changing a missing icon fails.
@@ -102,9 +131,32 @@ protected:
     }
     bool IconInTray() { return ShellHolds(Added()); }
 
-    // A mouse action on the icon, delivered to the icon's window as the shell delivers it.
+    // A notification delivered to the icon's window as the shell delivers it: with the newer callback version, the
+    // event and the icon's id in lParam and a place on the screen in wParam; with the oldest, the id and the event.
+    std::pair<WPARAM, LPARAM> Packed(UINT event, POINT at) {
+        if (!ShellTookNewerVersion()) return {Added().uID, event};
+        return {MAKEWPARAM(at.x, at.y), MAKELPARAM(event, Added().uID)};
+    }
+    void Post(UINT event, POINT at) {
+        const auto [wParam, lParam] = Packed(event, at);
+        PostMessageW(Added().hWnd, Added().uCallbackMessage, wParam, lParam);
+    }
+
+    // What the shell sends for a mouse action: with the newer version, a release is followed by its own notification.
+    std::vector<UINT> ShellEvents(UINT mouseMessage) const {
+        if (ShellTookNewerVersion() && mouseMessage == WM_LBUTTONUP) return {mouseMessage, NIN_SELECT};
+        if (ShellTookNewerVersion() && mouseMessage == WM_RBUTTONUP) return {mouseMessage, WM_CONTEXTMENU};
+        return {mouseMessage};
+    }
+    static POINT Pointer() {
+        POINT position{};
+        GetCursorPos(&position);
+        return position;
+    }
+
+    // A mouse action on the icon, at the pointer.
     void Mouse(UINT mouseMessage) {
-        PostMessageW(Added().hWnd, Added().uCallbackMessage, Added().uID, mouseMessage);
+        for (UINT event : ShellEvents(mouseMessage)) Post(event, Pointer());
         Pump();
     }
     void Mouse(std::initializer_list<UINT> mouseMessages) {
@@ -113,7 +165,10 @@ protected:
 
     // The same while a menu is open: the menu's own message loop hands it on at once.
     void MouseWhileMenuOpen(UINT mouseMessage) {
-        SendMessageW(Added().hWnd, Added().uCallbackMessage, Added().uID, mouseMessage);
+        for (UINT event : ShellEvents(mouseMessage)) {
+            const auto [wParam, lParam] = Packed(event, Pointer());
+            SendMessageW(Added().hWnd, Added().uCallbackMessage, wParam, lParam);
+        }
     }
 
     void Minimise() {
@@ -147,6 +202,7 @@ protected:
     std::vector<ShellCall> calls_;
     std::vector<std::wstring> log_;
     bool refuseAdd_ = false;
+    bool refuseVersion_ = false;  // a shell older than the newer callback version
 
 private:
     decltype(TTrayIcon::NotifyFunction) savedNotify_;
@@ -226,11 +282,16 @@ TEST_F(TrayTest, IconIsAddedWithTheProgramsIconAndTooltipAndRemovedAfterFormDest
     EXPECT_EQ(added.hWnd, Form().TrayIcon->Handle());
     EXPECT_EQ(added.uFlags & (NIF_MESSAGE | NIF_ICON), static_cast<UINT>(NIF_MESSAGE | NIF_ICON));
     EXPECT_TRUE(IconInTray());
+    ExpectNewerVersionAskedAfterEveryAdd();
+    EXPECT_TRUE(ShellTookNewerVersion());
 
-    // The tooltip the shell last heard of.
+    // The tooltip the shell last heard of, shown as the standard tooltip under the newer version too.
     std::wstring tip;
-    for (const ShellCall& call : calls_)
-        if (call.data.uFlags & NIF_TIP) tip = call.data.szTip;
+    for (const ShellCall& call : calls_) {
+        if (!(call.data.uFlags & NIF_TIP)) continue;
+        tip = call.data.szTip;
+        EXPECT_TRUE(call.data.uFlags & NIF_SHOWTIP);
+    }
     EXPECT_EQ(tip, L"Grinlet");
 
     // The program's own icon, in the small size the notification area shows.
@@ -338,26 +399,34 @@ TEST_F(TrayTest, TrayAndPaletteCopiesOfEachEmoticonAgree) {
     }
 }
 
+// With the newer callback version the shell follows each release with NIN_SELECT or WM_CONTEXTMENU; a shell without
+// it sends the mouse messages alone. A click never gives the focus to the notification area: the pointer is there.
 TEST_F(TrayTest, EachClickOpensItsMenuOnce) {
-    CreateForm();
-    ShowForm();
-    struct Case {
-        const char* click;
-        std::vector<UINT> messages;
-        std::vector<std::wstring> menus;
-    } cases[] = {
-        {"left click", {WM_LBUTTONDOWN, WM_LBUTTONUP}, {L"PopTray"}},
-        {"right click", {WM_RBUTTONDOWN, WM_RBUTTONUP}, {L"Pop"}},
-        {"middle click", {WM_MBUTTONDOWN, WM_MBUTTONUP}, {}},
-        {"pointer moved over the icon", {WM_MOUSEMOVE}, {}},
-        {"two right clicks", {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP}, {L"Pop", L"Pop"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.click);
-        openedMenus_.clear();
-        for (UINT message : c.messages) Mouse(message);
-        EXPECT_EQ(OpenedMenuNames(), c.menus);
-        EXPECT_EQ(GetForegroundWindow(), Form().Handle());
+    for (bool olderShell : {false, true}) {
+        SCOPED_TRACE(olderShell ? "a shell without the newer version" : "the newer version");
+        refuseVersion_ = olderShell;
+        Restart(SW_SHOWNORMAL);
+        ShowForm();
+        ASSERT_EQ(ShellTookNewerVersion(), !olderShell);
+        struct Case {
+            const char* click;
+            std::vector<UINT> messages;
+            std::vector<std::wstring> menus;
+        } cases[] = {
+            {"left click", {WM_LBUTTONDOWN, WM_LBUTTONUP}, {L"PopTray"}},
+            {"right click", {WM_RBUTTONDOWN, WM_RBUTTONUP}, {L"Pop"}},
+            {"middle click", {WM_MBUTTONDOWN, WM_MBUTTONUP}, {}},
+            {"pointer moved over the icon", {WM_MOUSEMOVE}, {}},
+            {"two right clicks", {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP}, {L"Pop", L"Pop"}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.click);
+            openedMenus_.clear();
+            for (UINT message : c.messages) Mouse(message);
+            EXPECT_EQ(OpenedMenuNames(), c.menus);
+            EXPECT_EQ(GetForegroundWindow(), Form().Handle());
+            EXPECT_EQ(Calls(NIM_SETFOCUS), 0);
+        }
     }
 }
 
@@ -381,6 +450,91 @@ TEST_F(TrayTest, RightReleaseOpensTheMainMenuWhenThePressOpenedNothing) {
     Mouse({WM_RBUTTONDOWN, WM_RBUTTONUP});
     EXPECT_EQ(OpenedMenuNames(), std::vector<std::wstring>{L"Pop"});
     EXPECT_TRUE(app_->Terminated());
+}
+
+// Win+B and the arrow keys give the icon the keyboard focus in the notification area; the shell then reports Enter
+// and Space as NIN_KEYSELECT, the menu key and Shift+F10 as WM_CONTEXTMENU, with the icon's place.
+TEST_F(TrayTest, KeysOnTheFocusedIconOpenTheirMenuOnceAtTheIconAndGiveTheFocusBackAfterIt) {
+    CreateForm();
+    ShowForm();
+    ASSERT_TRUE(ShellTookNewerVersion());
+    const POINT icon{37, 11};  // not where the pointer is
+    std::vector<UINT> whileOpen;
+    std::vector<HWND> foregroundWhileOpen;
+    int focusGivenWhileOpen = 0;
+    const auto record = TPopupMenu::TrackFunction;
+    TPopupMenu::TrackFunction = [&](HMENU menu, int x, int y, HWND owner) {
+        foregroundWhileOpen.push_back(GetForegroundWindow());
+        focusGivenWhileOpen += Calls(NIM_SETFOCUS);
+        for (UINT event : whileOpen) {  // the menu's own loop hands them on at once
+            const auto [wParam, lParam] = Packed(event, icon);
+            SendMessageW(Added().hWnd, Added().uCallbackMessage, wParam, lParam);
+        }
+        return record(menu, x, y, owner);
+    };
+    struct Case {
+        const char* keys;
+        std::vector<UINT> sent;
+        std::vector<UINT> sentWhileOpen;
+        bool minimised;
+        std::vector<std::wstring> menus;
+    } cases[] = {
+        {"Enter or Space", {NIN_KEYSELECT}, {}, false, {L"PopTray"}},
+        {"Enter, sent twice at once", {NIN_KEYSELECT, NIN_KEYSELECT}, {}, false, {L"PopTray"}},
+        {"Enter, sent again while its menu is open", {NIN_KEYSELECT}, {NIN_KEYSELECT}, false, {L"PopTray"}},
+        {"the menu key or Shift+F10", {WM_CONTEXTMENU}, {}, false, {L"Pop"}},
+        {"Enter with the palette minimised", {NIN_KEYSELECT}, {}, true, {L"PopTray"}},
+        {"the menu key with the palette minimised", {WM_CONTEXTMENU}, {}, true, {L"Pop"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        if (c.minimised) Minimise();
+        Sleep(20);  // a person's next key press comes later than the last menu closed
+        openedMenus_.clear();
+        menuPositions_.clear();
+        foregroundWhileOpen.clear();
+        ForgetFocusCalls();
+        focusGivenWhileOpen = 0;
+        whileOpen = c.sentWhileOpen;
+        for (UINT event : c.sent) Post(event, icon);
+        Pump();
+        EXPECT_EQ(OpenedMenuNames(), c.menus);
+        for (const POINT& at : menuPositions_) {
+            EXPECT_EQ(at.x, icon.x);
+            EXPECT_EQ(at.y, icon.y);
+        }
+        for (HWND foreground : foregroundWhileOpen) EXPECT_EQ(foreground, Form().Handle());
+        EXPECT_EQ(Form().Visible(), !c.minimised) << "a hidden palette stays hidden";
+        EXPECT_EQ(focusGivenWhileOpen, 0);
+        EXPECT_EQ(Calls(NIM_SETFOCUS), 1) << "the focus goes back to the notification area once the menu has closed";
+        for (const ShellCall& call : calls_) {
+            if (call.message != NIM_SETFOCUS) continue;
+            EXPECT_EQ(call.data.hWnd, Added().hWnd);
+            EXPECT_EQ(call.data.uID, Added().uID);
+        }
+        if (c.minimised) SendMessageW(Form().Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+        Pump();
+    }
+}
+
+// The WM_CONTEXTMENU that follows a right release is that click's; the next one is a key's again.
+TEST_F(TrayTest, MenuKeyAfterARightClickOpensTheMainMenuAgain) {
+    CreateForm();
+    ShowForm();
+    ASSERT_TRUE(ShellTookNewerVersion());
+    for (bool pressOpensMenu : {true, false}) {
+        SCOPED_TRACE(pressOpensMenu ? "the press opened the menu" : "the release opened the menu");
+        if (!pressOpensMenu) Form().TrayIcon->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) {};
+        openedMenus_.clear();
+        Mouse({WM_RBUTTONDOWN, WM_RBUTTONUP});
+        EXPECT_EQ(OpenedMenuNames(), std::vector<std::wstring>{L"Pop"});
+        EXPECT_EQ(Calls(NIM_SETFOCUS), 0);
+        Post(WM_CONTEXTMENU, {37, 11});
+        Pump();
+        EXPECT_EQ(OpenedMenuNames(), (std::vector<std::wstring>{L"Pop", L"Pop"}));
+        EXPECT_EQ(Calls(NIM_SETFOCUS), 1);
+        ForgetFocusCalls();
+    }
 }
 
 TEST_F(TrayTest, MinimiseLeavesOnlyTheIconAndEachWayBackShowsTheWindowWithoutAnotherFormShow) {
@@ -565,6 +719,8 @@ TEST_F(TrayTest, AfterAnyTaskbarCreatedTheIconIsThereOnceAndIsRemovedAtExit) {
         for (int i = 0; i < c.announcements; ++i) AnnounceTaskbar();
         EXPECT_TRUE(IconInTray());
         EXPECT_EQ(IconsInForce(), 1);
+        ExpectNewerVersionAskedAfterEveryAdd();
+        EXPECT_TRUE(ShellTookNewerVersion());
         EXPECT_TRUE(boxes_.empty());
         const NOTIFYICONDATAW kept = Added();
         app_.reset();
@@ -601,6 +757,8 @@ TEST_F(TrayTest, StartedBeforeTheShellRunsWithItsWindowAndAddsTheIconWhenTheShel
         AnnounceTaskbar();
         EXPECT_EQ(AddCount(), 2);
         EXPECT_TRUE(IconInTray());
+        ExpectNewerVersionAskedAfterEveryAdd();
+        EXPECT_TRUE(ShellTookNewerVersion());
         EXPECT_EQ(IconsInForce(), 1);
         EXPECT_TRUE(boxes_.empty());
         Minimise();
@@ -635,6 +793,8 @@ TEST_F(TrayTest, StartedBeforeASilentShellAddsTheIconOnceTheNotificationAreaIsTh
     for (int i = 0; i < 60 && IconsInForce() == 0; ++i) pumpFor(50);
     EXPECT_TRUE(IconInTray()) << "the icon did not come without the shell's announcement";
     EXPECT_EQ(IconsInForce(), 1);
+    ExpectNewerVersionAskedAfterEveryAdd();
+    EXPECT_TRUE(ShellTookNewerVersion());
     EXPECT_TRUE(boxes_.empty());
     const int adds = AddCount();
     pumpFor(1500);
