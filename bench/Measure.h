@@ -1,5 +1,5 @@
 // What the benchmark's programs share: watching another program's windows from outside, without
-// hooks, and the median of a series of timings.
+// hooks, clicking the tray icon as the shell does, and the median of a series of timings.
 #pragma once
 
 #include <windows.h>
@@ -33,6 +33,17 @@ inline bool FullyPainted(HWND window) {
         },
         reinterpret_cast<LPARAM>(&painted));
     return painted;
+}
+
+// What the shell sends to the tray icon's window (TTrayIcon: CallbackMessage, the icon's id) on a mouse action,
+// as it sends it with the newer callback version that Grinlet asks for: the event and the icon's id in lParam, the
+// pointer's place in wParam.
+inline constexpr UINT kTrayCallbackMessage = WM_APP + 1;
+inline constexpr WORD kTrayIconId = 1;
+inline void PostTrayNotification(HWND tray, UINT event) {
+    POINT pointer{};
+    GetCursorPos(&pointer);
+    PostMessageW(tray, kTrayCallbackMessage, MAKEWPARAM(pointer.x, pointer.y), MAKELPARAM(event, kTrayIconId));
 }
 
 // The median of the values that were measured (a negative value stands for none).

@@ -19,19 +19,6 @@
 
 namespace {
 
-// What the shell sends to a tray icon's window on a mouse action: the programs' callback message, the icon's id.
-constexpr UINT kTrayCallbackMessage = WM_APP + 1;
-constexpr WPARAM kTrayIconId = 1;
-
-// As the shell sends it with the newer callback version that Grinlet asks for: the event and the icon's id in
-// lParam, the pointer's place in wParam.
-void PostTrayNotification(HWND tray, UINT event) {
-    POINT pointer{};
-    GetCursorPos(&pointer);
-    PostMessageW(tray, kTrayCallbackMessage, MAKEWPARAM(pointer.x, pointer.y),
-                 MAKELPARAM(event, static_cast<WORD>(kTrayIconId)));
-}
-
 [[noreturn]] void Fail(const std::wstring& what) {
     std::wprintf(L"error %ls (%lu)\n", what.c_str(), GetLastError());
     std::fflush(stdout);

@@ -158,19 +158,6 @@ private:
     int count_ = 0;
 };
 
-// What the shell sends to the tray icon's window (TTrayIcon: CallbackMessage, the icon's id) on a mouse action.
-constexpr UINT kTrayCallbackMessage = WM_APP + 1;
-constexpr WPARAM kTrayIconId = 1;
-
-// As the shell sends it with the newer callback version that Grinlet asks for: the event and the icon's id in
-// lParam, the pointer's place in wParam.
-void PostTrayNotification(HWND tray, UINT event) {
-    POINT pointer{};
-    GetCursorPos(&pointer);
-    PostMessageW(tray, kTrayCallbackMessage, MAKEWPARAM(pointer.x, pointer.y),
-                 MAKELPARAM(event, static_cast<WORD>(kTrayIconId)));
-}
-
 HWND OpenMenuOf(DWORD processId) {
     for (HWND window = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); window;
          window = FindWindowExW(nullptr, window, L"#32768", nullptr)) {

@@ -156,18 +156,20 @@ rw_wait_program_window() { RW_GIVE_UP_ON=$RW_EXIT rw_wait_search --name '^Grinle
 rw_tray_window() { xdotool search --onlyvisible --classname '^explorer\.exe$' 2>/dev/null | head -n 1 || true; }
 rw_wait_tray() { rw_wait_search --classname '^explorer\.exe$'; }
 
-# The open menus' heights, one a line: the visible windows without a name that are taller than a tooltip, and
-# neither the root window nor wine's tray window (which has no name under Wine 10).
-rw_open_menu_heights() {
+# The open menus, one a line as "X Y WIDTH HEIGHT" on the screen: the visible windows without a name that are taller
+# than a tooltip, and neither the root window nor wine's tray window (which has no name under Wine 10).
+rw_open_menus() {
   local w tray X Y WIDTH HEIGHT SCREEN WINDOW
   tray=$(rw_tray_window)
   for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
     [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ] && [ "$w" != "$tray" ] || continue
     eval "$(xdotool getwindowgeometry --shell "$w")"
-    [ "$WIDTH" -lt 1024 ] && [ "$HEIGHT" -gt 40 ] && echo "$HEIGHT"
+    [ "$WIDTH" -lt 1024 ] && [ "$HEIGHT" -gt 40 ] && echo "$X $Y $WIDTH $HEIGHT"
   done
   return 0
 }
+# The open menus' heights, one a line.
+rw_open_menu_heights() { rw_open_menus | awk '{print $4}'; }
 
 # Sets the Windows version that the prefix reports to Grinlet.exe (win7, win10 ...), where a test needs one:
 # the prefix's own is Windows 7 in Wine 8's default prefix and Windows 10 in Wine 10's. Without VERSION, the

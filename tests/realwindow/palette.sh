@@ -11,17 +11,8 @@ check_eq "Enter copies the selected emoticon's code" ";-) " "$(rw_clipboard)"
 rw_keys Down Return
 check_eq "the next one, \"Sad\"" ":-( " "$(rw_clipboard)"
 
-# The open menu's top-left corner on the screen, once one is open: "X Y" (see rw_open_menu_heights).
-open_menu_corner() {
-  local w tray X Y WIDTH HEIGHT SCREEN WINDOW
-  tray=$(rw_tray_window)
-  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-    [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ] && [ "$w" != "$tray" ] || continue
-    eval "$(xdotool getwindowgeometry --shell "$w")"
-    [ "$WIDTH" -lt 1024 ] && [ "$HEIGHT" -gt 40 ] && echo "$X $Y" && return 0
-  done
-  return 0
-}
+# The open menu's top-left corner on the screen, once one is open: "X Y".
+open_menu_corner() { rw_open_menus | head -n 1 | cut -d' ' -f1,2; }
 # Shift+F10 opens the main menu beside the selected emoticon, as Windows' own lists do, not at the list's corner.
 # Where the selection is, as a person sees it: the part of the list drawn in the selection's colour.
 [ -x "$RW_DIR/listrect.exe" ] || rw_build_helper listrect
