@@ -1,4 +1,5 @@
-// Palette PNG images as libpng writes them and reads them, to hold our own reader against.
+// Palette and truecolour PNG images as libpng writes them, and palette ones as it reads them, to hold our own
+// reader against.
 #pragma once
 
 #include "PalettePng.h"
@@ -20,7 +21,9 @@ struct Options {
     bool transparency = true;       // index 0 transparent, the others opaque
 };
 
-inline Bytes Write(const png::PaletteImage& image, const Options& options = {}) {
+// `describe` sets the header and the chunks before the pixels; `rows` are the stored rows, each `rowBytes` long.
+template <typename Describe>
+Bytes WriteRows(const std::uint8_t* rows, std::size_t rowBytes, int height, const Options& options, Describe describe) {
     png_structp write = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(write);
     Bytes out;
@@ -35,21 +38,38 @@ inline Bytes Write(const png::PaletteImage& image, const Options& options = {}) 
             bytes.insert(bytes.end(), data, data + length);
         },
         nullptr);
-    png_set_IHDR(write, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                 PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    std::vector<png_color> palette;
-    for (const png::Rgb& colour : image.palette) palette.push_back({colour.red, colour.green, colour.blue});
-    png_set_PLTE(write, info, palette.data(), static_cast<int>(palette.size()));
-    png_byte transparent = 0;
-    if (options.transparency) png_set_tRNS(write, info, &transparent, 1, nullptr);
+    describe(write, info);
     png_set_filter(write, PNG_FILTER_TYPE_BASE, options.filters);
     png_set_compression_level(write, options.level);
     png_write_info(write, info);
-    for (int y = 0; y < image.height; ++y)
-        png_write_row(write, &image.pixels[static_cast<std::size_t>(y) * image.width]);
+    for (int y = 0; y < height; ++y) png_write_row(write, const_cast<png_bytep>(rows + static_cast<std::size_t>(y) * rowBytes));
     png_write_end(write, nullptr);
     png_destroy_write_struct(&write, &info);
     return out;
+}
+
+inline Bytes Write(const png::PaletteImage& image, const Options& options = {}) {
+    return WriteRows(image.pixels.data(), static_cast<std::size_t>(image.width), image.height, options,
+                     [&](png_structp write, png_infop info) {
+                         png_set_IHDR(write, info, static_cast<png_uint_32>(image.width),
+                                      static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_PALETTE,
+                                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                         std::vector<png_color> palette;
+                         for (const png::Rgb& colour : image.palette) palette.push_back({colour.red, colour.green, colour.blue});
+                         png_set_PLTE(write, info, palette.data(), static_cast<int>(palette.size()));
+                         png_byte transparent = 0;  // libpng keeps a copy
+                         if (options.transparency) png_set_tRNS(write, info, &transparent, 1, nullptr);
+                     });
+}
+
+// 24-bit truecolour (`options.transparency` is not used: such an image has no transparent colour).
+inline Bytes Write(const png::TruecolourImage& image, const Options& options = {}) {
+    return WriteRows(image.pixels.data(), static_cast<std::size_t>(image.width) * 3, image.height, options,
+                     [&](png_structp write, png_infop info) {
+                         png_set_IHDR(write, info, static_cast<png_uint_32>(image.width),
+                                      static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGB,
+                                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                     });
 }
 
 // The palette indices libpng reads, or false where libpng refuses the bytes.

@@ -1,5 +1,6 @@
-// Our PNG reader against libpng's writer: strips of every size the program ships, every row filter, every
-// compression level; and images it must refuse, each with its reason, without reading past their end.
+// Our PNG reader against libpng's writer: palette strips of every size the program ships and truecolour strips,
+// every row filter, every compression level; and images it must refuse, each with its reason, without reading past
+// their end.
 #include "PalettePng.h"
 #include "libpng_strip.h"
 
@@ -34,7 +35,24 @@ png::PaletteImage Strip(int size, int count, int colours, unsigned seed) {
     return image;
 }
 
-// The filter type of each row, read from the decompressed data.
+// An opaque strip of `count` pictures of `size` pixels, of more colours than a palette holds: smooth shading with
+// some noise, every byte value from 0 to 255.
+png::TruecolourImage TruecolourStrip(int size, int count, unsigned seed) {
+    std::mt19937 random(seed);
+    png::TruecolourImage image;
+    image.width = size * count;
+    image.height = size;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const int noise = random() % 8 == 0 ? static_cast<int>(random() % 64) : 0;
+            image.pixels.insert(image.pixels.end(), {static_cast<std::uint8_t>(x * 255 / image.width + noise),
+                                                     static_cast<std::uint8_t>(y * 255 / size),
+                                                     static_cast<std::uint8_t>(255 - (x % size) * 255 / size + noise)});
+        }
+    return image;
+}
+
+// The filter type of each row, read from the decompressed data (`width` in bytes).
 std::vector<int> RowFilters(const Bytes& pngBytes, int width, int height) {
     Bytes compressed;
     for (std::size_t at = 8; at + 12 <= pngBytes.size();) {
@@ -49,6 +67,12 @@ std::vector<int> RowFilters(const Bytes& pngBytes, int width, int height) {
     std::vector<int> filters;
     for (int y = 0; y < height; ++y) filters.push_back(rows[static_cast<std::size_t>(y) * (width + 1)]);
     return filters;
+}
+
+void ExpectSameImage(const png::TruecolourImage& read, const png::TruecolourImage& written) {
+    EXPECT_EQ(read.width, written.width);
+    EXPECT_EQ(read.height, written.height);
+    EXPECT_TRUE(read.pixels == written.pixels) << "the pixels differ";
 }
 
 void ExpectSameImage(const png::PaletteImage& read, const png::PaletteImage& written) {
@@ -86,7 +110,25 @@ TEST(PalettePng, UndoesEachRowFilter) {
             EXPECT_GT(std::set<int>(filters.begin(), filters.end()).size(), 1u) << "libpng chose one filter only";
         }
         ExpectSameImage(png::ReadPalettePng(bytes), strip);
+
+        // Three bytes a pixel: each byte is filtered against the same byte of the pixel before.
+        const png::TruecolourImage opaque = TruecolourStrip(32, 23, 7);
+        const Bytes truecolour = libpng::Write(opaque, {c.filters, 9, false});
+        const std::vector<int> truecolourFilters = RowFilters(truecolour, opaque.width * 3, opaque.height);
+        if (c.type >= 0) {
+            for (std::size_t y = 1; y < truecolourFilters.size(); ++y) ASSERT_EQ(truecolourFilters[y], c.type) << "row " << y;
+        }
+        ExpectSameImage(png::ReadTruecolourPng(truecolour), opaque);
     }
+}
+
+TEST(TruecolourPng, ReadsWhatLibpngWritesAtEveryLevel) {
+    for (const int size : {1, 32})
+        for (const int level : {0, 1, 6, 9}) {
+            SCOPED_TRACE(testing::Message() << size << " px, level " << level);
+            const png::TruecolourImage strip = TruecolourStrip(size, 23, static_cast<unsigned>(size + level));
+            ExpectSameImage(png::ReadTruecolourPng(libpng::Write(strip, {PNG_ALL_FILTERS, level, false})), strip);
+        }
 }
 
 // PNG images made chunk by chunk, for what libpng would never write.
@@ -228,12 +270,62 @@ TEST(PalettePng, RefusesEveryImageOutsideItsKindWithTheReason) {
     }
 }
 
+// A 2 x 2 truecolour image: the second row by the "sub" filter, each byte added to the same byte of the pixel
+// before, wrapping round.
+const Bytes kTruecolourRows{0, 1, 2, 3, 4, 5, 6, 1, 250, 251, 252, 10, 10, 10};
+
+TEST(TruecolourPng, ReadsAMinimalImageAndSkipsAncillaryChunks) {
+    const png::TruecolourImage image = png::ReadTruecolourPng(
+        Assemble({Header(2, 2, 8, 2), {"tEXt", {'a', 0, 'b'}}, Pixels(kTruecolourRows), kEnd}));
+    EXPECT_EQ(image.width, 2);
+    EXPECT_EQ(image.height, 2);
+    EXPECT_EQ(image.pixels, (Bytes{1, 2, 3, 4, 5, 6, 250, 251, 252, 4, 5, 6}));
+    EXPECT_TRUE(image.At(1, 1) == (png::Rgb{4, 5, 6}));
+}
+
+TEST(TruecolourPng, RefusesEveryImageOutsideItsKindWithTheReason) {
+    const Chunk header = Header(2, 2, 8, 2);
+    const Chunk pixels = Pixels(kTruecolourRows);
+    // Each message once (the checks both kinds share are held by the palette images' cases).
+    const struct {
+        const char* fault;
+        Bytes bytes;
+        std::string reason;
+    } cases[] = {
+        {"palette colours", Assemble({Header(2, 2, 8, 3), kPalette, kTransparency, pixels, kEnd}),
+         "the PNG image is not of 8-bit truecolour (bit depth 8, colour type 3)"},
+        {"bit depth 16", Assemble({Header(2, 2, 16, 2), pixels, kEnd}),
+         "the PNG image is not of 8-bit truecolour (bit depth 16, colour type 2)"},
+        {"with alpha", Assemble({Header(2, 2, 8, 6), pixels, kEnd}),
+         "the PNG image is not of 8-bit truecolour (bit depth 8, colour type 6)"},
+        {"a suggested palette", Assemble({header, kPalette, pixels, kEnd}), "the truecolour PNG image has a PLTE chunk"},
+        {"a transparent colour", Assemble({header, {"tRNS", {0, 1, 0, 2, 0, 3}}, pixels, kEnd}),
+         "the truecolour PNG image has a tRNS chunk"},
+        {"rows of one byte a pixel", Assemble({header, Pixels({0, 1, 2, 0, 3, 4}), kEnd}),
+         "the PNG image's pixel data ends early"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        try {
+            png::ReadTruecolourPng(c.bytes);
+            ADD_FAILURE() << "accepted";
+        } catch (const png::FormatError& error) {
+            EXPECT_EQ(error.what(), c.reason);
+        }
+    }
+}
+
 TEST(PalettePng, RefusesAStripCutShortAtEveryLength) {
     const Bytes bytes = libpng::Write(Strip(20, 23, 40, 5));
     for (std::size_t length = 0; length < bytes.size(); ++length) {
         // A copy of exactly that length, so that the sanitizer sees any read past its end.
         const Bytes cut(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
         EXPECT_THROW(png::ReadPalettePng(cut), png::FormatError) << "cut to " << length;
+    }
+    const Bytes truecolour = libpng::Write(TruecolourStrip(20, 23, 5));
+    for (std::size_t length = 0; length < truecolour.size(); ++length) {
+        const Bytes cut(truecolour.begin(), truecolour.begin() + static_cast<std::ptrdiff_t>(length));
+        EXPECT_THROW(png::ReadTruecolourPng(cut), png::FormatError) << "truecolour cut to " << length;
     }
 }
 
