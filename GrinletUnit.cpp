@@ -74,9 +74,9 @@ void TGrinletForm::LoadDesignData() {
 void TGrinletForm::CreatePictureSets() {
     ImgList = std::make_unique<TImageList>(Application->Instance(), true, SmallPictureStrip, Dpi());
     ImgList->Name = L"ImgList";
-    // Never shown (the palette always shows small pictures), so drawn at one size only.
+    // Never shown (the palette always shows small pictures), so drawn at one size only; opaque, so no mask.
     ImgListEmoji = std::make_unique<TImageList>(
-        Application->Instance(), false, [](TDpi) { return TPictureStrip{32, IMGLISTEMOJI_COLOUR_NAME, nullptr}; });
+        Application->Instance(), false, [](TDpi) { return TPictureStrip{32, nullptr, nullptr, IMGLISTEMOJI_PNG_NAME}; });
     ImgListEmoji->Name = L"ImgListEmoji";
 }
 

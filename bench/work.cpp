@@ -145,7 +145,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     const HIMAGELIST small = pictures.png ? PictureSet(instance, pictures.size, (readyMade + L"_COLOUR").c_str(),
                                                        (readyMade + L"_MASK").c_str())
                                           : PictureSet(instance, pictures.size, pictures.colour, pictures.mask);
-    const HIMAGELIST large = PictureSet(instance, 32, IMGLISTEMOJI_COLOUR_NAME, nullptr);
+    const HIMAGELIST large = PictureSet(instance, 32, L"IMGLISTEMOJI_COLOUR", nullptr);
     ListView_SetImageList(list, small, LVSIL_SMALL);
     ListView_SetImageList(list, large, LVSIL_NORMAL);
     ListView_SetExtendedListViewStyleEx(list, LVS_EX_TRACKSELECT, LVS_EX_TRACKSELECT);

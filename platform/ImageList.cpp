@@ -45,7 +45,7 @@ const TImageList& TImageList::AtDpi(TDpi dpi) {
 void TImageList::Load(const TPictureStrip& strip) {
     UniqueBitmap colour, mask;
     if (strip.pngResource) {
-        TStripBitmaps bitmaps = LoadPngStrip(module_, strip.pngResource);
+        TStripBitmaps bitmaps = LoadPngStrip(module_, strip.pngResource, masked_);
         if (bitmaps.height != strip.size || bitmaps.width % strip.size != 0)
             throw EReadError(std::wstring(L"Error loading pictures ") + strip.pngResource + L": not a strip of " +
                              IntToStr(strip.size) + L" px pictures");

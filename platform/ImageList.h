@@ -11,7 +11,7 @@
 
 // One drawn size of a picture set: a strip of pictures left to right, either two bitmap resources (colours, and a
 // 1-bit transparency mask whose set bits are transparent, or no mask for opaque pictures) or one PNG strip
-// (an RCDATA resource whose palette index 0 is transparent).
+// (an RCDATA resource: for a masked list, of palette colours whose index 0 is transparent; else opaque truecolour).
 struct TPictureStrip {
     int size;
     const wchar_t* colourResource;

@@ -1,4 +1,4 @@
-// Turns a decoded PNG strip into the colour bitmap and mask an image list adds.
+// Turns a decoded PNG strip into the colour bitmap and mask (none for an opaque strip) an image list adds.
 #include "StripBitmaps.h"
 
 #include "Exceptions.h"
@@ -8,25 +8,25 @@
 
 namespace {
 
-UniqueBitmap ColourBitmap(const png::PaletteImage& image) {
+// `colourAt(x, y)` gives each pixel's colour.
+template <typename ColourAt>
+UniqueBitmap ColourBitmap(int width, int height, ColourAt colourAt) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = image.width;
-    info.bmiHeader.biHeight = -image.height;  // rows from the top, as decoded
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // rows from the top, as decoded
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 24;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     UniqueBitmap bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!bitmap || !bits) throw EOutOfResources(L"Error creating bitmap");
-    const std::size_t stride = (static_cast<std::size_t>(image.width) * 3 + 3) / 4 * 4;
+    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
     auto* rows = static_cast<std::uint8_t*>(bits);
-    for (int y = 0; y < image.height; ++y) {
+    for (int y = 0; y < height; ++y) {
         std::uint8_t* out = rows + y * stride;
-        for (int x = 0; x < image.width; ++x, out += 3) {
-            const std::uint8_t index = image.At(x, y);
-            // Black under the mask: the image list draws a masked picture's colours over the cleared background.
-            const png::Rgb colour = index == png::PaletteImage::kTransparentIndex ? png::Rgb{0, 0, 0} : image.palette[index];
+        for (int x = 0; x < width; ++x, out += 3) {
+            const png::Rgb colour = colourAt(x, y);
             out[0] = colour.blue;
             out[1] = colour.green;
             out[2] = colour.red;
@@ -66,17 +66,27 @@ std::span<const std::uint8_t> ResourceBytes(HMODULE module, const wchar_t* name,
 }
 
 TStripBitmaps StripBitmapsFrom(const png::PaletteImage& image) {
-    return {ColourBitmap(image), MaskBitmap(image), image.width, image.height};
+    const auto colourAt = [&](int x, int y) {
+        const std::uint8_t index = image.At(x, y);
+        // Black under the mask: the image list draws a masked picture's colours over the cleared background.
+        return index == png::PaletteImage::kTransparentIndex ? png::Rgb{0, 0, 0} : image.palette[index];
+    };
+    return {ColourBitmap(image.width, image.height, colourAt), MaskBitmap(image), image.width, image.height};
 }
 
-TStripBitmaps LoadPngStrip(HMODULE module, const wchar_t* resourceName) {
-    return PngStripFrom(ResourceBytes(module, resourceName, RT_RCDATA), resourceName);
+TStripBitmaps StripBitmapsFrom(const png::TruecolourImage& image) {
+    const auto colourAt = [&](int x, int y) { return image.At(x, y); };
+    return {ColourBitmap(image.width, image.height, colourAt), UniqueBitmap(), image.width, image.height};
 }
 
-TStripBitmaps PngStripFrom(std::span<const std::uint8_t> bytes, const wchar_t* resourceName) {
+TStripBitmaps LoadPngStrip(HMODULE module, const wchar_t* resourceName, bool masked) {
+    return PngStripFrom(ResourceBytes(module, resourceName, RT_RCDATA), resourceName, masked);
+}
+
+TStripBitmaps PngStripFrom(std::span<const std::uint8_t> bytes, const wchar_t* resourceName, bool masked) {
     if (bytes.empty()) throw EReadError(std::wstring(L"Error loading pictures ") + resourceName + L": no such resource");
     try {
-        return StripBitmapsFrom(png::ReadPalettePng(bytes));
+        return masked ? StripBitmapsFrom(png::ReadPalettePng(bytes)) : StripBitmapsFrom(png::ReadTruecolourPng(bytes));
     } catch (const png::FormatError& error) {
         throw EReadError(std::wstring(L"Error loading pictures ") + resourceName + L": " + Widened(error.what()));
     }

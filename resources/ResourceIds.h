@@ -2,10 +2,11 @@
 // rule for which size of the small pictures a DPI shows.
 #pragma once
 
-// The small pictures at 16 px and the large set.
+// The small pictures at 16 px.
 #define IMGLIST_COLOUR_NAME L"IMGLIST_COLOUR"
 #define IMGLIST_MASK_NAME L"IMGLIST_MASK"
-#define IMGLISTEMOJI_COLOUR_NAME L"IMGLISTEMOJI_COLOUR"
+// The large set: an opaque truecolour PNG strip (an RCDATA resource).
+#define IMGLISTEMOJI_PNG_NAME L"IMGLISTEMOJI_PNG"
 
 // The small pictures drawn at the sizes of the other scaling steps, each a PNG strip (an RCDATA resource).
 #define IMGLIST20_PNG_NAME L"IMGLIST20_PNG"

@@ -100,11 +100,11 @@ TEST(PictureSize, TheResourceScriptHoldsEverySizeUnderTheNameTheProgramLoads) {
         if (set.colour) expectResource(set.colour, "BITMAP", "ImgList.bmp");
         if (set.mask) expectResource(set.mask, "BITMAP", "ImgListMask.bmp");
     }
-    expectResource(IMGLISTEMOJI_COLOUR_NAME, "BITMAP", "ImgListEmoji.bmp");
+    expectResource(IMGLISTEMOJI_PNG_NAME, "RCDATA", "ImgListEmoji.png");
     // And no strip that the program has no size for.
     std::size_t strips = 0;
     for (const auto& [name, resource] : resources) strips += resource.first == "RCDATA" && name.starts_with("IMGLIST");
-    EXPECT_EQ(strips, kSmallPictureSizes.size() - 1);
+    EXPECT_EQ(strips, kSmallPictureSizes.size() - 1 + 1) << "a strip for each size but 16 px, and the large set";
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ constexpr int DrawnSizes[] = {16, 20, 24, 28, 32, 36, 40, 48, 56, 64, 72, 80};
 std::string stripFile(int size) { return "ImgList" + std::to_string(size) + ".png"; }
 
 std::vector<std::string> generatedFiles() {
-    std::vector<std::string> files{"resources/ImgList.bmp", "resources/ImgListMask.bmp", "resources/ImgListEmoji.bmp",
+    std::vector<std::string> files{"resources/ImgList.bmp", "resources/ImgListMask.bmp", "resources/ImgListEmoji.png",
                                    "resources/Grinlet.ico", "docs/contact-sheet.png"};
     for (int size : DrawnSizes)
         if (size != 16) files.push_back("resources/" + stripFile(size));
@@ -215,15 +215,13 @@ TEST_F(Generator, RunningAgainWritesTheSameBytes) {
     fs::remove_all(again);
 }
 
-// Other tools read the 16 px pictures, and at 100 % the program must look as it always has; the
-// large set is as it was first drawn.
+// Other tools read the 16 px pictures, and at 100 % the program must look as it always has (the
+// large set, as it was first drawn, keeps its pixels: LargeSet.KeepsThePicturesTheFormerBitmapHeld).
 TEST(UnchangedSets, KeepTheirBytes) {
     const struct {
         const char* file;
         std::uint64_t hash;
-    } files[] = {{"ImgList.bmp", 0xcc8105dfd4e6798cu},
-                 {"ImgListMask.bmp", 0x34b7883917f3ac00u},
-                 {"ImgListEmoji.bmp", 0x5021922e7741acd3u}};
+    } files[] = {{"ImgList.bmp", 0xcc8105dfd4e6798cu}, {"ImgListMask.bmp", 0x34b7883917f3ac00u}};
     for (const auto& f : files) {
         const Bytes bytes = readFile(Resources / f.file);
         EXPECT_EQ(fnv1a(bytes.data(), bytes.size()), f.hash) << f.file;
@@ -273,6 +271,19 @@ Strip pngStrip(int size) {
             }
             strip.pixels.push_back(index == 0 ? std::nullopt : std::optional<Rgb>(png.palette[index]));
         }
+    return strip;
+}
+
+// The large set: every pixel opaque, so a truecolour PNG read as it is stored.
+Strip largeStrip() {
+    const PngFile png = readPng(readFile(Resources / "ImgListEmoji.png"));
+    Strip strip{static_cast<int>(png.height), static_cast<int>(png.width), {}};
+    if (png.colourType != PNG_COLOR_TYPE_RGB || png.bitDepth != 8) {
+        ADD_FAILURE() << "ImgListEmoji.png is not 24-bit truecolour";
+        return strip;
+    }
+    for (const Bytes& row : png.rows)
+        for (std::size_t x = 0; x + 2 < row.size(); x += 3) strip.pixels.push_back(Rgb{row[x], row[x + 1], row[x + 2]});
     return strip;
 }
 
@@ -332,18 +343,15 @@ TEST(PictureSets, HoldTwentyThreePicturesOfTheirSize) {
         EXPECT_EQ(strip.width, PictureCount * size) << size;
         EXPECT_EQ(strip.size, size);
     }
-    const Bitmap large = Bitmap::fromFile(Resources / "ImgListEmoji.bmp");
+    const Strip large = largeStrip();
     EXPECT_EQ(large.width, PictureCount * 32);
-    EXPECT_EQ(large.height, 32);
-    EXPECT_EQ(large.bitsPerPixel, 24);
-    EXPECT_EQ(large.compression, 0);
-    EXPECT_EQ(large.bytes.size(), 54u + rowBytes(large.width, 24) * std::size_t(32));
+    EXPECT_EQ(large.size, 32);
 }
 
 TEST(PictureSets, NoTwoPicturesOfASetAreAlike) {
     std::vector<Strip> sets;
     for (int size : DrawnSizes) sets.push_back(smallStrip(size));
-    sets.push_back(bmpStrip("ImgListEmoji.bmp"));
+    sets.push_back(largeStrip());
     for (const Strip& set : sets) {
         std::set<std::vector<std::optional<Rgb>>> seen;
         for (int i = 0; i < PictureCount; ++i)
@@ -440,8 +448,27 @@ TEST(SmallSets, EachLargerSizeIsDrawnAtItsSize) {
     }
 }
 
+// What the program reads: one row of 23 pictures in 24-bit truecolour, no palette, no transparent colour, no
+// ancillary chunk.
+TEST(LargeSet, IsOneRowOfTwentyThreeTruecolourPictures) {
+    const PngFile png = readPng(readFile(Resources / "ImgListEmoji.png"));
+    EXPECT_EQ(png.width, png_uint_32(PictureCount * 32));
+    EXPECT_EQ(png.height, png_uint_32(32));
+    EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_RGB);
+    EXPECT_EQ(png.bitDepth, 8);
+    EXPECT_EQ(png.interlace, PNG_INTERLACE_NONE);
+    std::vector<std::string> chunks = png.chunks;
+    chunks.erase(std::unique(chunks.begin(), chunks.end()), chunks.end());
+    EXPECT_EQ(chunks, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+}
+
+// It was a 24-bit BMP before it was a PNG strip: the pictures are the same (the hash is of that BMP's pixels).
+TEST(LargeSet, KeepsThePicturesTheFormerBitmapHeld) {
+    EXPECT_EQ(pixelHash(largeStrip()), 0x1e65656b075577bfu);
+}
+
 TEST(LargeSet, IsOpaqueOnWhite) {
-    const Strip strip = bmpStrip("ImgListEmoji.bmp");
+    const Strip strip = largeStrip();
     EXPECT_FALSE(fs::exists(Resources / "ImgListEmojiMask.bmp"));
     for (int i = 0; i < PictureCount; ++i)
         for (Corner c : cornersOf(32)) EXPECT_EQ(strip.at(i * 32 + c.x, c.y), (Rgb{255, 255, 255})) << "picture " << i;

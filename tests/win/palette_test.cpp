@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -155,6 +156,56 @@ TEST_F(PaletteTest, PictureSetsHoldTwentyThreePicturesOfTheirSize) {
     ImageList_GetIconSize(Form().ImgListEmoji->Handle(), &width, &height);
     EXPECT_EQ(width, 32);
     EXPECT_EQ(height, 32);
+}
+
+// The large pictures as the list draws them: opaque (the same pixels on two backgrounds), with no mask, and exactly
+// the pictures the former 24-bit bitmap held (the hash is of that bitmap's pixels, taken as tests/host/pictures_test.cpp
+// takes it: for each pixel of the strip, rows from the top, 1 and its red, green and blue).
+TEST_F(PaletteTest, TheLargePicturesAreOpaqueAndThoseTheyAlwaysWere) {
+    const HIMAGELIST large = Form().ImgListEmoji->Handle();
+    ASSERT_EQ(ImageList_GetImageCount(large), 23);
+    IMAGEINFO info{};
+    ASSERT_TRUE(ImageList_GetImageInfo(large, 0, &info));
+    EXPECT_EQ(info.hbmMask, nullptr) << "opaque pictures need no mask";
+
+    constexpr int kSize = 32, kStripWidth = 23 * kSize;
+    BITMAPINFO format = TopDownRgb32(kSize, kSize);
+    const HDC dc = CreateCompatibleDC(nullptr);
+    std::uint32_t* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(dc, &format, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+    ASSERT_TRUE(bitmap && bits);
+    const HGDIOBJ previous = SelectObject(dc, bitmap);
+    std::vector<std::uint32_t> strip(static_cast<std::size_t>(kStripWidth) * kSize);
+    int showingThrough = 0;
+    for (int picture = 0; picture < 23; ++picture) {
+        std::vector<std::uint32_t> onWhite;
+        for (const COLORREF background : {RGB(255, 255, 255), RGB(1, 2, 3)}) {
+            const HBRUSH brush = CreateSolidBrush(background);
+            const RECT all{0, 0, kSize, kSize};
+            FillRect(dc, &all, brush);
+            DeleteObject(brush);
+            EXPECT_TRUE(ImageList_Draw(large, picture, dc, 0, 0, ILD_TRANSPARENT));
+            GdiFlush();
+            const std::vector<std::uint32_t> drawn(bits, bits + kSize * kSize);
+            if (onWhite.empty()) {
+                onWhite = drawn;
+                continue;
+            }
+            for (int i = 0; i < kSize * kSize; ++i) showingThrough += drawn[i] != onWhite[i];
+        }
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) strip[static_cast<std::size_t>(y) * kStripWidth + picture * kSize + x] = onWhite[y * kSize + x];
+    }
+    SelectObject(dc, previous);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    EXPECT_EQ(showingThrough, 0) << "pixels where the background shows through";
+
+    std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a
+    for (const std::uint32_t pixel : strip)
+        for (const std::uint8_t byte : {std::uint32_t{1}, (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF})
+            hash = (hash ^ byte) * 0x100000001b3u;
+    EXPECT_EQ(hash, 0x1e65656b075577bfu) << "not the pictures the former bitmap held";
 }
 
 TEST_F(PaletteTest, AContextMenuFromTheKeyboardOpensAtTheSelectedEntry) {

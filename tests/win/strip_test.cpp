@@ -11,6 +11,7 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <cwchar>
 #include <span>
 #include <string>
 #include <vector>
@@ -127,6 +128,31 @@ TEST_F(StripTest, AStripOfAnotherSizeThanNamedIsRefusedWithItsName) {
     } catch (const EReadError& error) {
         EXPECT_NE(error.Message.find(L"IMGLIST20_PNG"), std::wstring::npos);
         EXPECT_NE(error.Message.find(L"24 px"), std::wstring::npos);
+    }
+}
+
+TEST_F(StripTest, AStripOfTheOtherKindIsRefusedWithTheReason) {
+    // A masked list takes palette strips with a transparent index, an opaque one truecolour strips: one of the other
+    // kind would lose its transparency or need a mask that the list does not have.
+    const struct {
+        const wchar_t* resource;
+        bool masked;
+        const wchar_t* reason;  // a part of the message
+    } cases[] = {
+        {IMGLISTEMOJI_PNG_NAME, true, L"not of 8-bit palette colours"},
+        {IMGLIST20_PNG_NAME, false, L"not of 8-bit truecolour"},
+    };
+    for (const auto& c : cases) {
+        const std::string name(c.resource, c.resource + std::wcslen(c.resource));
+        SCOPED_TRACE(name);
+        try {
+            LoadPngStrip(GetModuleHandleW(nullptr), c.resource, c.masked);
+            ADD_FAILURE() << "accepted";
+        } catch (const EReadError& error) {
+            const std::string message(error.Message.begin(), error.Message.end());
+            EXPECT_NE(error.Message.find(c.resource), std::wstring::npos) << message;
+            EXPECT_NE(error.Message.find(c.reason), std::wstring::npos) << message;
+        }
     }
 }
 

@@ -88,7 +88,7 @@ Image contactSheet(const std::vector<SmallSet>& small, const std::vector<Image>&
     drawText(sheet, Margin, top, "Grinlet pictures (1x and enlarged, on white and on dark)");
     top += LineHeight + 14;
     for (const SmallSet& set : small) top = drawSet(sheet, top, set.title(), set.pictures, false);
-    top = drawSet(sheet, top, "Large set, 32 x 32: ImgListEmoji.bmp", large, true);
+    top = drawSet(sheet, top, "Large set, 32 x 32: ImgListEmoji.png", large, true);
     drawText(sheet, Margin, top, "Icon, 16 colours: Grinlet.ico");
     top += LineHeight + 12;
     int rowHeight = 0;

@@ -3,7 +3,7 @@
 //   Usage: picturegen <output-dir>
 //   Writes, below <output-dir>: resources/ImgList.bmp and ImgListMask.bmp (the small set at 16 px),
 //          ImgListN.png (the small set at each larger size N of resources/PictureSizes.cmake, one strip each),
-//          ImgListEmoji.bmp (the large set), Grinlet.ico, and docs/contact-sheet.png.
+//          ImgListEmoji.png (the large set), Grinlet.ico, and docs/contact-sheet.png.
 // Everything is computed from the drawings (Drawings.h) and their shapes (no clock, no randomness, no locale), so running it
 // again writes exactly the same bytes.
 #include <cstdio>
@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
         }
         ok = ok && write(out / "resources" / set.colourFile(), *file);
     }
-    ok = ok && write(out / "resources" / "ImgListEmoji.bmp", bmp24(strip(large))) &&
+    // The large set has too many colours for a palette: 24-bit truecolour, opaque.
+    ok = ok && write(out / "resources" / "ImgListEmoji.png", pngFile(strip(large))) &&
          write(out / "resources" / "Grinlet.ico", icoFile(iconImages)) &&
          write(out / "docs" / "contact-sheet.png", pngFile(contactSheet(small, large, sixteenColourIcons, softIcons)));
     if (!ok) std::fprintf(stderr, "picturegen: cannot write below %s\n", out.string().c_str());
