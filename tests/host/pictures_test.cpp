@@ -449,7 +449,7 @@ TEST(SmallSets, EachLargerSizeIsDrawnAtItsSize) {
 }
 
 // What the program reads: one row of 23 pictures in 24-bit truecolour, no palette, no transparent colour, no
-// ancillary chunk.
+// ancillary chunk; truecolour because the pictures use more colours than a palette holds.
 TEST(LargeSet, IsOneRowOfTwentyThreeTruecolourPictures) {
     const PngFile png = readPng(readFile(Resources / "ImgListEmoji.png"));
     EXPECT_EQ(png.width, png_uint_32(PictureCount * 32));
@@ -460,6 +460,9 @@ TEST(LargeSet, IsOneRowOfTwentyThreeTruecolourPictures) {
     std::vector<std::string> chunks = png.chunks;
     chunks.erase(std::unique(chunks.begin(), chunks.end()), chunks.end());
     EXPECT_EQ(chunks, (std::vector<std::string>{"IHDR", "IDAT", "IEND"}));
+    const Strip strip = largeStrip();
+    const std::set<std::optional<Rgb>> colours(strip.pixels.begin(), strip.pixels.end());
+    EXPECT_GT(colours.size(), 256u) << "a palette would hold these pictures' colours: store them as a palette strip";
 }
 
 // It was a 24-bit BMP before it was a PNG strip: the pictures are the same (the hash is of that BMP's pixels).
