@@ -255,25 +255,27 @@ void TGrinletForm::pomTrayMenuCmdClick(TObject* Sender) {
 }
 
 void TGrinletForm::TrayIconMouseDown(TObject*, TMouseButton Button, TShiftState, int, int) {
-    // The menu's owner must be the foreground window, or the menu stays open when the user clicks elsewhere.
-    SetForegroundWindow(GrinletForm->Handle());
     POINT cursor{};
     GetCursorPos(&cursor);
-    if (Button == TMouseButton::mbLeft) PopTray->Popup(cursor.x, cursor.y);
-    if (Button == TMouseButton::mbRight) Pop->Popup(cursor.x, cursor.y);
+    // A middle press makes the window the foreground window and opens nothing.
+    TPopupMenu* const menu = Button == TMouseButton::mbLeft    ? PopTray.get()
+                             : Button == TMouseButton::mbRight ? Pop.get()
+                                                               : nullptr;
+    PopupFromTray(menu, cursor);
 }
 
-// Enter or Space on the icon: the emoticon menu, at the icon, as a left click opens it at the pointer.
+// Enter or Space on the icon: the emoticon menu, beside the icon, as a left click opens it at the pointer.
 void TGrinletForm::TrayIconKeySelect(TObject*, int X, int Y) {
-    PopupFromTray(*PopTray, {X, Y});
+    PopupFromTray(PopTray.get(), {X, Y}, TrayIcon->ScreenRect());
 }
 
-// The menu key or Shift+F10 on the icon: the main menu, at the icon.
+// The menu key or Shift+F10 on the icon: the main menu, beside the icon.
 void TGrinletForm::TrayIconContextMenu(TObject*, int X, int Y) {
-    PopupFromTray(*Pop, {X, Y});
+    PopupFromTray(Pop.get(), {X, Y}, TrayIcon->ScreenRect());
 }
 
-void TGrinletForm::PopupFromTray(TPopupMenu& menu, POINT at) {
-    SetForegroundWindow(GrinletForm->Handle());  // as for a click: the menu's owner must be the foreground window
-    menu.Popup(at.x, at.y);
+void TGrinletForm::PopupFromTray(TPopupMenu* menu, POINT at, std::optional<RECT> keepClear) {
+    // The menu's owner must be the foreground window, or the menu stays open when the user clicks elsewhere.
+    SetForegroundWindow(GrinletForm->Handle());
+    if (menu) menu->Popup(at.x, at.y, keepClear);
 }

@@ -10,6 +10,7 @@
 #include "platform/TrayIcon.h"
 
 #include <memory>
+#include <optional>
 
 class TGrinletForm : public TForm {
 public:
@@ -69,7 +70,8 @@ private:
     void CreateTrayMenu();
     void CreatePalette();
     void CreateTrayIcon();
-    void PopupFromTray(TPopupMenu& menu, POINT at);
+    // A menu opened from the icon: at a point, and, opened from the keyboard, clear of the icon where it is known.
+    void PopupFromTray(TPopupMenu* menu, POINT at, std::optional<RECT> keepClear = std::nullopt);
 };
 
 extern TGrinletForm* GrinletForm;

@@ -13,6 +13,16 @@ add_subdirectory(settings)
 add_subdirectory(png)
 add_subdirectory(tools)
 
+# The tray icon's input: which notification of the shell starts what, free of Windows calls (platform/TrayIcon.cpp is
+# its Windows side), tried here on every sequence that the shells send.
+add_library(tray_input STATIC ${CMAKE_SOURCE_DIR}/platform/TrayInput.cpp)
+target_include_directories(tray_input PUBLIC ${CMAKE_SOURCE_DIR}/platform)
+if(GRINLET_TESTS)
+  add_executable(tray_input_test ${CMAKE_SOURCE_DIR}/tests/host/tray_input_test.cpp)
+  target_link_libraries(tray_input_test PRIVATE tray_input GTest::gtest_main)
+  add_test(NAME host.tray_input COMMAND tray_input_test)
+endif()
+
 # The one rule for the small pictures' size at a DPI, in the header the resource script shares, and that header's
 # table of sizes held against the one list of them (resources/PictureSizes.cmake) and the script written from it.
 if(GRINLET_TESTS)

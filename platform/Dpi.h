@@ -30,6 +30,9 @@ TDpi ScreenDpi();
 // The DPI of the monitor at a point on the screen (or the nearest one) where the system tells it per monitor
 // (Windows 8.1), else the screen's: what a menu opened there is drawn at.
 TDpi MonitorDpi(POINT point);
+// Whether the calling thread is aware of each monitor's DPI in the second way (Windows 10 1703 and later), the one
+// way in which the system draws a menu's text at the DPI of the monitor it opens on.
+bool ThreadScalesMenusPerMonitor();
 // A system metric (an icon size, say) at a DPI; at the screen's DPI where the system knows no other.
 int SystemMetric(int index, TDpi dpi);
 // The status bar's font as the system chooses it at a DPI; false where the system knows only the screen's.

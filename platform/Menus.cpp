@@ -7,12 +7,44 @@
 
 #include <windowsx.h>
 
+#include <algorithm>
 #include <utility>
 
-std::function<UINT(HMENU, int, int, HWND)> TPopupMenu::TrackFunction = [](HMENU menu, int x, int y, HWND owner) {
-    return static_cast<UINT>(TrackPopupMenuEx(
-        menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, x, y, owner, nullptr));
+std::function<UINT(HMENU, const TMenuPlace&, HWND)> TPopupMenu::TrackFunction = [](HMENU menu, const TMenuPlace& place,
+                                                                                    HWND owner) {
+    const UINT flags = place.alignment | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY;
+    TPMPARAMS params{};
+    params.cbSize = sizeof(params);
+    if (place.keepClear) params.rcExclude = *place.keepClear;
+    return static_cast<UINT>(
+        TrackPopupMenuEx(menu, flags, place.at.x, place.at.y, owner, place.keepClear ? &params : nullptr));
 };
+
+std::function<TDpi(POINT)> TPopupMenu::MonitorDpiFunction = MonitorDpi;
+
+namespace {
+
+// Beside a rectangle at the edge of its monitor, as a notification icon sits on a taskbar at any edge: the menu opens
+// on the rectangle's side away from the nearest edge, a corner at the rectangle's corner; should it not fit there
+// whole, the system moves it along that edge and keeps the rectangle clear.
+TMenuPlace PlaceBeside(const RECT& keepClear) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromRect(&keepClear, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& screen = monitor.rcMonitor;
+    const LONG below = screen.bottom - keepClear.bottom, above = keepClear.top - screen.top;
+    const LONG left = keepClear.left - screen.left, right = screen.right - keepClear.right;
+    const LONG nearest = std::min({below, above, left, right});
+    if (nearest == below)
+        return {{keepClear.left, keepClear.top}, TPM_LEFTALIGN | TPM_BOTTOMALIGN | TPM_VERTICAL, keepClear};
+    if (nearest == above)
+        return {{keepClear.left, keepClear.bottom}, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_VERTICAL, keepClear};
+    if (nearest == left)
+        return {{keepClear.right, keepClear.top}, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_HORIZONTAL, keepClear};
+    return {{keepClear.left, keepClear.top}, TPM_RIGHTALIGN | TPM_TOPALIGN | TPM_HORIZONTAL, keepClear};
+}
+
+}  // namespace
 
 std::wstring ShortCutToText(TShortCut shortCut) {
     std::wstring text;
@@ -58,15 +90,20 @@ UniqueMenu TPopupMenu::BuildMenu() {
     return menu;
 }
 
-void TPopupMenu::Popup(int x, int y) {
+void TPopupMenu::Popup(int x, int y, std::optional<RECT> keepClear) {
     const HWND owner = Application->Handle();
     UniqueMenu menu = BuildMenu();
     ++popupCount_;
     TPopupMenu* const outer = std::exchange(shown_, this);
-    const TDpi outerDpi = std::exchange(shownDpi_, Images ? MonitorDpi(POINT{x, y}) : TDpi());
+    // The system draws a menu's text at its monitor's DPI only for a thread aware of each monitor's DPI in the
+    // second way (Windows 10 1703 and later); elsewhere at the system's, and the pictures go with the text.
+    const TDpi dpi = !Images ? TDpi() : ThreadScalesMenusPerMonitor() ? MonitorDpiFunction(POINT{x, y}) : ScreenDpi();
+    const TDpi outerDpi = std::exchange(shownDpi_, dpi);
     UINT command = 0;
     try {
-        command = TrackFunction(menu.get(), x, y, owner);
+        const TMenuPlace place =
+            keepClear ? PlaceBeside(*keepClear) : TMenuPlace{{x, y}, TPM_LEFTALIGN | TPM_TOPALIGN, std::nullopt};
+        command = TrackFunction(menu.get(), place, owner);
     } catch (...) {
         shown_ = outer;
         shownDpi_ = outerDpi;
@@ -78,6 +115,7 @@ void TPopupMenu::Popup(int x, int y) {
     PostMessageW(owner, WM_NULL, 0, 0);
     if (command == 0 || command > Items.size()) return;
     TMenuItem& chosen = *Items[command - 1];
+    ++commandCount_;
     Guarded([&] { chosen.Click(); });
 }
 

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,14 @@ public:
     void Click();
 };
 
+// Where a menu opens: the corner that `alignment` names (TPM_LEFTALIGN | TPM_TOPALIGN: its top-left) at a screen point,
+// and a rectangle to leave uncovered where the menu is moved to fit the screen.
+struct TMenuPlace {
+    POINT at{};
+    UINT alignment = TPM_LEFTALIGN | TPM_TOPALIGN;
+    std::optional<RECT> keepClear;
+};
+
 class TPopupMenu : public TComponent {
 public:
     TImageList* Images = nullptr;
@@ -43,9 +52,11 @@ public:
     TMenuItem& Add(std::unique_ptr<TMenuItem> item);
 
     // Shows the menu with its top-left corner at a screen point, for the owner window, and runs the
-    // chosen item's command once the menu has closed. Its pictures are drawn at the size for the DPI of
-    // the monitor there, which may not be the one its owner window is on.
-    void Popup(int x, int y);
+    // chosen item's command once the menu has closed. With keepClear (an icon at an edge of the screen), the menu
+    // opens beside that rectangle instead, on its side away from the screen's nearest edge, and leaves it uncovered.
+    // Its pictures are drawn at the DPI its text is drawn at: the monitor's at the point, which may not be the one its
+    // owner window is on, where the system draws menus per monitor.
+    void Popup(int x, int y, std::optional<RECT> keepClear = std::nullopt);
     bool IsShortCut(WORD key, TShiftState shift);
 
     // The visible items as they are shown, the command ids being 1-based positions in Items.
@@ -53,10 +64,14 @@ public:
 
     // Tracks an open menu and returns the chosen command id (0 when none); replaceable so tests
     // can choose without a person. The default is the system's modal menu tracking.
-    static std::function<UINT(HMENU menu, int x, int y, HWND owner)> TrackFunction;
+    static std::function<UINT(HMENU menu, const TMenuPlace& place, HWND owner)> TrackFunction;
+    // The DPI of the monitor at a screen point; replaceable so that tests can make a desk of several scalings.
+    static std::function<TDpi(POINT point)> MonitorDpiFunction;
 
-    // How many times any popup menu has been opened: lets a caller see whether a handler opened one.
+    // How many times any popup menu has been opened, and how many of them ran a command: lets a caller see
+    // whether a handler opened one, and whether the user chose something in it.
     static unsigned PopupCount() { return popupCount_; }
+    static unsigned CommandCount() { return commandCount_; }
 
     // The owner window's WM_MEASUREITEM and WM_DRAWITEM for the pictures of the menu being shown;
     // false when the request is not for one of them. The program draws the pictures itself so that
@@ -70,6 +85,7 @@ private:
     static const TImageList& ShownImages();
 
     static inline unsigned popupCount_ = 0;
+    static inline unsigned commandCount_ = 0;
     static inline TPopupMenu* shown_ = nullptr;  // the menu being tracked
     static inline TDpi shownDpi_;                // the DPI of the monitor it was opened on
 };

@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "Instrument.h"
 #include "Menus.h"
+#include "SystemFunction.h"
 #include "WindowOwner.h"
 
 #include <windowsx.h>
@@ -15,6 +16,13 @@
 
 std::function<BOOL(DWORD, NOTIFYICONDATAW*)> TTrayIcon::NotifyFunction = [](DWORD message, NOTIFYICONDATAW* data) {
     return Shell_NotifyIconW(message, data);
+};
+
+std::function<HRESULT(const NOTIFYICONIDENTIFIER*, RECT*)> TTrayIcon::RectFunction = [](const NOTIFYICONIDENTIFIER* icon,
+                                                                                        RECT* place) {
+    using GetRectFunction = HRESULT(WINAPI*)(const NOTIFYICONIDENTIFIER*, RECT*);
+    static const auto getRect = SystemFunction<GetRectFunction>(L"shell32.dll", "Shell_NotifyIconGetRect");
+    return getRect ? getRect(icon, place) : E_NOTIMPL;
 };
 
 std::function<bool()> TTrayIcon::NotificationAreaExists = [] { return FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr; };
@@ -48,6 +56,36 @@ std::optional<TMouseButton> PressedButton(UINT mouseMessage) {
     return std::nullopt;
 }
 
+// A notification of the shell as the icon's input model takes it, at the time it arrives. Not the message's own time:
+// the shell sends its notifications, and a sent message leaves the thread's message time as it was.
+TTrayNotification Decoded(UINT event) {
+    TTrayNotification notification;
+    switch (event) {
+    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN: notification.kind = TTrayNotification::press; break;
+    case WM_LBUTTONUP: notification.kind = TTrayNotification::release; break;
+    case WM_RBUTTONUP:
+        notification.kind = TTrayNotification::release;
+        notification.button = TMouseButton::mbRight;
+        break;
+    case WM_MBUTTONUP:
+        notification.kind = TTrayNotification::release;
+        notification.button = TMouseButton::mbMiddle;
+        break;
+    case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_MBUTTONDBLCLK:
+        notification.kind = TTrayNotification::doubleClick;
+        break;
+    case NIN_SELECT: notification.kind = TTrayNotification::select; break;
+    case NIN_KEYSELECT: notification.kind = TTrayNotification::keySelect; break;
+    case WM_CONTEXTMENU: notification.kind = TTrayNotification::contextMenu; break;
+    }
+    if (const std::optional<TMouseButton> pressed = PressedButton(event)) notification.button = *pressed;
+    const POINT pointer = CursorPosition();
+    notification.time = GetTickCount();
+    notification.x = pointer.x;
+    notification.y = pointer.y;
+    return notification;
+}
+
 // A click on the notification area gives the shell the focus before the icon hears of the click. Under Wine the
 // window system's news of that may still wait, unread, when a handler makes the main window the foreground window
 // for its menu; read only then, it counts as the main window losing the focus just now: the menu closes at once and
@@ -59,24 +97,22 @@ void CatchUpWithFocusChanges() {
 
 }  // namespace
 
-TTrayIcon* TTrayIcon::busyIcon_ = nullptr;
+TTrayIcon* TTrayIcon::runningIcon_ = nullptr;
 
 // While a handler of the icon runs, and with it any menu the handler opens.
-class TTrayIcon::BusyScope {
+class TTrayIcon::HandlerScope {
 public:
-    explicit BusyScope(TTrayIcon& icon) : icon_(icon) {
+    explicit HandlerScope(TTrayIcon& icon) : icon_(icon) {
         CatchUpWithFocusChanges();
-        icon_.busy_ = true;
-        busyIcon_ = &icon_;
+        runningIcon_ = &icon_;
         icon_.menuFilter_.reset(SetWindowsHookExW(WH_MSGFILTER, MenuMessageFilter, nullptr, GetCurrentThreadId()));
     }
-    ~BusyScope() {
+    ~HandlerScope() {
         icon_.menuFilter_.reset();
-        busyIcon_ = nullptr;
-        icon_.busy_ = false;
+        runningIcon_ = nullptr;
     }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
 
 private:
     TTrayIcon& icon_;
@@ -164,13 +200,12 @@ void TTrayIcon::AskForKeyboardNotifications() {
     // keys, where older versions pass them off as right clicks. The shell forgets the version with the icon.
     NOTIFYICONDATAW data = IconData(0);
     data.uVersion = NOTIFYICON_VERSION_4;
-    keyboardVersion_ = NotifyFunction(NIM_SETVERSION, &data) != FALSE;
-    rightReleased_ = false;
+    newerVersion_ = NotifyFunction(NIM_SETVERSION, &data) != FALSE;
+    input_.SetNewerVersion(newerVersion_);
 }
 
 void TTrayIcon::GiveFocusBack() {
-    // The keyboard user came from the notification area and goes back there, unless what the menu led to has
-    // taken the foreground (another program that a command started).
+    // Not when the menu was dismissed by a click on another program's window: that window keeps the keyboard.
     const HWND foreground = GetForegroundWindow();
     DWORD process = 0;
     if (foreground) GetWindowThreadProcessId(foreground, &process);
@@ -201,140 +236,71 @@ void TTrayIcon::Remove() {
     NotifyFunction(NIM_DELETE, &data);
 }
 
-bool TTrayIcon::Triggers(TTrayIconMessage setting, TMouseButton button, Action action) const {
-    const bool left = button == TMouseButton::mbLeft;
-    const bool right = button == TMouseButton::mbRight;
-    switch (setting) {
-    case TTrayIconMessage::imClick: return action == Action::release && left;
-    case TTrayIconMessage::imDoubleClick: return action == Action::doubleClick;
-    case TTrayIconMessage::imMouseDown: return action == Action::press;
-    case TTrayIconMessage::imMouseUp: return action == Action::release;
-    case TTrayIconMessage::imLeftClickUp: return action == Action::release && left;
-    case TTrayIconMessage::imLeftDoubleClick: return action == Action::doubleClick && left;
-    case TTrayIconMessage::imRightClickUp: return action == Action::release && right;
-    case TTrayIconMessage::imRightDoubleClick: return action == Action::doubleClick && right;
-    case TTrayIconMessage::imNone: return false;
-    }
-    return false;
+std::optional<RECT> TTrayIcon::ScreenRect() const {
+    NOTIFYICONIDENTIFIER icon{};
+    icon.cbSize = sizeof(icon);
+    icon.hWnd = handle_;
+    icon.uID = kIconId;
+    RECT place{};
+    if (!added_ || FAILED(RectFunction(&icon, &place)) || IsRectEmpty(&place)) return std::nullopt;
+    return place;
 }
 
 void TTrayIcon::Notification(UINT event, POINT anchor) {
-    switch (event) {
-    case WM_LBUTTONDOWN: return Press(TMouseButton::mbLeft);
-    case WM_RBUTTONDOWN: return Press(TMouseButton::mbRight);
-    case WM_MBUTTONDOWN: return Press(TMouseButton::mbMiddle);
-    case WM_LBUTTONUP: return Release(TMouseButton::mbLeft);
-    case WM_RBUTTONUP:
-        rightReleased_ = keyboardVersion_;
-        return Release(TMouseButton::mbRight);
-    case WM_MBUTTONUP: return Release(TMouseButton::mbMiddle);
-    case WM_LBUTTONDBLCLK: return DoubleClick(TMouseButton::mbLeft);
-    case WM_RBUTTONDBLCLK: return DoubleClick(TMouseButton::mbRight);
-    case WM_MBUTTONDBLCLK: return DoubleClick(TMouseButton::mbMiddle);
-    case NIN_SELECT: return;  // after a left release: the press has done what a left click does
-    case NIN_KEYSELECT: return Keyboard(OnKeySelect, anchor);
-    case WM_CONTEXTMENU:
-        // After a right release it is that click's: the press, or else the release, has opened the menu.
-        if (std::exchange(rightReleased_, false)) return;
-        return Keyboard(OnContextMenu, anchor);
-    }
+    input_.settings.restoreOn = RestoreOn;
+    input_.settings.popupMenuOn = PopupMenuOn;
+    input_.settings.doubleClickTime = GetDoubleClickTime();
+    input_.settings.doubleClickWidth = GetSystemMetrics(SM_CXDOUBLECLK);
+    input_.settings.doubleClickHeight = GetSystemMetrics(SM_CYDOUBLECLK);
+    const TTrayNotification notification = Decoded(event);
+    const TTrayReaction reaction = input_.Notify(notification);
+    if (reaction.closeMenu) EndMenu();
+    if (reaction.RunsHandler()) Run(notification, reaction, anchor);
 }
 
-void TTrayIcon::Keyboard(const TTrayKeyEvent& event, POINT anchor) {
-    // One key press opens one menu: Enter may send NIN_KEYSELECT twice, and whatever was sent before the menu
-    // opened from the first has closed belongs to the same press (the menu holds the keyboard while it is open).
-    if (busy_) return;
-    if (keyMenuClosed_ && static_cast<LONG>(static_cast<DWORD>(GetMessageTime()) - *keyMenuClosed_) <= 0) return;
-    openingPress_.reset();
-    pressOpenedMenu_ = false;
-    restoreAfterMenu_ = false;
-    {
-        const BusyScope busy(*this);
-        if (event) event(this, anchor.x, anchor.y);
-    }
-    keyMenuClosed_ = GetTickCount();
-    if (std::exchange(restoreAfterMenu_, false))
-        Application->Restore();  // a double click on the icon while the menu was open
-    else
-        GiveFocusBack();
-}
-
-void TTrayIcon::Press(TMouseButton button) {
-    rightReleased_ = false;
-    const POINT position = CursorPosition();
-    if (busy_) return PressWhileBusy(button, GetTickCount(), position);
-    openingPress_ = MousePress{button, GetTickCount(), position};
-    restoreAfterMenu_ = false;
+void TTrayIcon::Run(const TTrayNotification& start, const TTrayReaction& reaction, POINT anchor) {
     const unsigned menusBefore = TPopupMenu::PopupCount();
-    {
-        const BusyScope busy(*this);
-        if (OnMouseDown) OnMouseDown(this, button, KeyboardShiftState(), position.x, position.y);
-        React(button, Action::press);
+    const unsigned commandsBefore = TPopupMenu::CommandCount();
+    try {
+        const HandlerScope running(*this);
+        if (reaction.mouseDown && OnMouseDown) OnMouseDown(this, start.button, KeyboardShiftState(), start.x, start.y);
+        if (reaction.restore) Application->Restore();
+        if (reaction.ownMenu && PopupMenu) {
+            const POINT pointer = CursorPosition();
+            if (const HWND form = Application->Handle()) SetForegroundWindow(form);
+            PopupMenu->Popup(pointer.x, pointer.y);
+        }
+        if (reaction.keySelect && OnKeySelect) OnKeySelect(this, anchor.x, anchor.y);
+        if (reaction.contextMenu && OnContextMenu) OnContextMenu(this, anchor.x, anchor.y);
+    } catch (...) {
+        input_.Ended(false, false, GetTickCount());
+        throw;
     }
-    pressOpenedMenu_ = TPopupMenu::PopupCount() != menusBefore;
-    if (std::exchange(restoreAfterMenu_, false)) Application->Restore();
-}
-
-void TTrayIcon::PressWhileBusy(TMouseButton button, DWORD time, POINT position) {
-    if (IsSecondClick(button, time, position) && Triggers(RestoreOn, button, Action::doubleClick))
-        restoreAfterMenu_ = true;
-    EndMenu();  // a press on the icon closes the menu that the icon opened, as a press anywhere else does
+    const TTrayReaction after = input_.Ended(TPopupMenu::PopupCount() != menusBefore,
+                                             TPopupMenu::CommandCount() != commandsBefore, GetTickCount());
+    if (after.restore) Application->Restore();  // a double click on the icon while the menu was open
+    if (after.focusBack) GiveFocusBack();
 }
 
 LRESULT CALLBACK TTrayIcon::MenuMessageFilter(int code, WPARAM wParam, LPARAM lParam) {
     // A menu opened at the cursor lies under the pointer, so the second press of a double click on
     // the icon lands on the menu, and the icon never hears of it. Taken out of the menu's own loop
     // here, it still counts as the double click, and closes the menu.
-    if (code == MSGF_MENU && busyIcon_) {
+    if (code == MSGF_MENU && runningIcon_) {
         const MSG& message = *reinterpret_cast<const MSG*>(lParam);
         const std::optional<TMouseButton> button = PressedButton(message.message);
-        if (button && busyIcon_->IsSecondClick(*button, message.time, message.pt)) {
-            busyIcon_->PressWhileBusy(*button, message.time, message.pt);
+        if (button && runningIcon_->input_.PressOnMenu(*button, message.time, message.pt.x, message.pt.y)) {
+            EndMenu();
             return TRUE;
         }
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-bool TTrayIcon::IsSecondClick(TMouseButton button, DWORD time, POINT position) const {
-    if (!openingPress_) return false;  // the menu was opened from the keyboard
-    const auto elapsed = static_cast<LONG>(time - openingPress_->time);
-    return button == openingPress_->button && elapsed <= static_cast<LONG>(GetDoubleClickTime()) &&
-           std::abs(position.x - openingPress_->position.x) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
-           std::abs(position.y - openingPress_->position.y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
-}
-
-void TTrayIcon::Release(TMouseButton button) {
-    // The release of a press that opened a menu belongs to that click: it opens no second menu.
-    if (busy_) return;
-    if (openingPress_ && button == openingPress_->button && std::exchange(pressOpenedMenu_, false)) return;
-    const BusyScope busy(*this);
-    React(button, Action::release);
-}
-
-void TTrayIcon::DoubleClick(TMouseButton button) {
-    if (busy_) {
-        if (Triggers(RestoreOn, button, Action::doubleClick)) restoreAfterMenu_ = true;
-        EndMenu();
-        return;
-    }
-    const BusyScope busy(*this);
-    React(button, Action::doubleClick);
-}
-
-void TTrayIcon::React(TMouseButton button, Action action) {
-    if (Triggers(RestoreOn, button, action)) Application->Restore();
-    if (Triggers(PopupMenuOn, button, action) && PopupMenu) {
-        const POINT position = CursorPosition();
-        if (const HWND form = Application->Handle()) SetForegroundWindow(form);
-        PopupMenu->Popup(position.x, position.y);
-    }
-}
-
 LRESULT TTrayIcon::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == CallbackMessage) {
         // The newer version packs the event and the icon's id into lParam and the icon's place into wParam.
-        if (keyboardVersion_) {
+        if (newerVersion_) {
             if (HIWORD(lParam) == kIconId) Notification(LOWORD(lParam), {GET_X_LPARAM(wParam), GET_Y_LPARAM(wParam)});
         } else if (wParam == kIconId) {
             Notification(static_cast<UINT>(lParam), CursorPosition());

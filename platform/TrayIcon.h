@@ -1,12 +1,14 @@
 // The program's icon in the notification area: its tooltip, its mouse and keyboard events, its menu,
 // restoring the application on a double click, hiding the taskbar button while minimised, and its size following a
 // change of display scaling.
-// The object owns the icon and the hidden window that receives the icon's notifications.
+// The object owns the icon and the hidden window that receives the icon's notifications; what a notification leads
+// to is TTrayInput's to say.
 #pragma once
 
 #include "Classes.h"
 #include "Dpi.h"
 #include "Handles.h"
+#include "TrayInput.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -16,19 +18,6 @@
 #include <string>
 
 class TPopupMenu;
-
-// Which notification from the icon triggers an action.
-enum class TTrayIconMessage {
-    imClick,
-    imDoubleClick,
-    imMouseDown,
-    imMouseUp,
-    imLeftClickUp,
-    imLeftDoubleClick,
-    imRightClickUp,
-    imRightDoubleClick,
-    imNone
-};
 
 // The icon chosen from the keyboard; X and Y are the icon's place on the screen, where its menu belongs.
 using TTrayKeyEvent = std::function<void(TObject* Sender, int X, int Y)>;
@@ -59,35 +48,25 @@ public:
     // The menu key or Shift+F10 on the focused icon (a right click reports OnMouseDown only).
     TTrayKeyEvent OnContextMenu;
 
+    // The icon's place on the screen, where the shell tells it (Windows 7 and later): a menu opened from the
+    // keyboard keeps it clear.
+    std::optional<RECT> ScreenRect() const;
+
     // The message the shell sends with each mouse or keyboard action on the icon.
     static constexpr UINT CallbackMessage = WM_APP + 1;
-    // The shell call, replaceable so that tests can see the calls and make the system refuse the icon.
+    // The shell calls, replaceable so that tests can see them, make the system refuse the icon, or give it a place.
     static std::function<BOOL(DWORD message, NOTIFYICONDATAW* data)> NotifyFunction;
+    static std::function<HRESULT(const NOTIFYICONIDENTIFIER* icon, RECT* place)> RectFunction;
     // Whether the shell's notification area exists yet; replaceable so that tests can start before it.
     static std::function<bool()> NotificationAreaExists;
 
 private:
-    enum class Action { press, release, doubleClick };
-    struct MousePress {
-        TMouseButton button;
-        DWORD time;
-        POINT position;
-    };
-
     static LRESULT CALLBACK StaticWndProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
     void Notification(UINT event, POINT anchor);
-    void Keyboard(const TTrayKeyEvent& event, POINT anchor);
-    void Press(TMouseButton button);
-    void PressWhileBusy(TMouseButton button, DWORD time, POINT position);
-    // Whether a press is the second one of a double click begun by the press that opened the menu.
-    bool IsSecondClick(TMouseButton button, DWORD time, POINT position) const;
-    class BusyScope;
+    void Run(const TTrayNotification& start, const TTrayReaction& reaction, POINT anchor);
+    class HandlerScope;
     static LRESULT CALLBACK MenuMessageFilter(int code, WPARAM wParam, LPARAM lParam);
-    void Release(TMouseButton button);
-    void DoubleClick(TMouseButton button);
-    void React(TMouseButton button, Action action);  // what RestoreOn and PopupMenuOn ask for
-    bool Triggers(TTrayIconMessage setting, TMouseButton button, Action action) const;
     NOTIFYICONDATAW IconData(UINT flags) const;
     void Add();
     void AddAgain();  // when the shell announces its notification area
@@ -108,17 +87,10 @@ private:
     bool visible_ = false;
     bool added_ = false;
     UINT taskbarCreated_ = 0;
-    // While a handler of ours runs (a menu opened from the icon is modal), further notifications
-    // only close that menu; a second press close to the first counts as the double click.
-    bool busy_ = false;
-    static TTrayIcon* busyIcon_;
+    // The shell took the newer callback version: events come packed with the icon's place, keys come as keys.
+    bool newerVersion_ = false;
+    TTrayInput input_;
+    // While a handler runs: the menu's own loop hands presses on the menu to MenuMessageFilter.
     UniqueHook menuFilter_;
-    std::optional<MousePress> openingPress_;  // the press that opened the menu; none for a key
-    bool restoreAfterMenu_ = false;
-    bool pressOpenedMenu_ = false;  // so that the press's release opens no second menu
-    // The shell took the newer callback version: events come packed with the icon's place, keys come
-    // as keys, and each release is followed by a notification of its own (NIN_SELECT, WM_CONTEXTMENU).
-    bool keyboardVersion_ = false;
-    bool rightReleased_ = false;  // so that the WM_CONTEXTMENU following a right release is the mouse's
-    std::optional<DWORD> keyMenuClosed_;  // when the last menu opened from the keyboard closed
+    static TTrayIcon* runningIcon_;
 };

@@ -58,21 +58,45 @@ void SetClipboardTextDirectly(const std::string& text) {
     CloseClipboard();
 }
 
+namespace {
+
+bool personActed = false;
+VOID CALLBACK PersonActs(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    personActed = true;
+    EndMenu();
+}
+
+}  // namespace
+
+UINT TrackAsAPerson(const TrackFunction& track, HMENU menu, const TMenuPlace& place, HWND owner, UINT openTime,
+                    UINT choice) {
+    personActed = false;
+    const UINT_PTR timer = SetTimer(nullptr, 0, openTime, PersonActs);
+    track(menu, place, owner);
+    KillTimer(nullptr, timer);
+    // Closed by the program (a press on the icon, say) before the person acted: nothing was chosen.
+    return personActed ? choice : 0;
+}
+
 void GrinletFixture::SetUp() {
     DeleteFileW(PathBesideProgram(L"Grinlet.ini").c_str());
     savedTrack_ = TPopupMenu::TrackFunction;
     savedVersion_ = WindowsVersionFunction;
     WindowsVersionFunction = [this] { return windows_; };
-    TPopupMenu::TrackFunction = [this](HMENU menu, int x, int y, HWND) -> UINT {
+    TPopupMenu::TrackFunction = [this](HMENU menu, const TMenuPlace& place, HWND owner) -> UINT {
         openedMenus_.push_back(ReadMenu(menu));
-        menuPositions_.push_back({x, y});
-        if (menuChoices_.empty()) return 0;
-        const std::wstring choice = menuChoices_.front();
-        menuChoices_.pop_front();
-        for (const MenuLine& line : openedMenus_.back())
-            if (line.text == choice || line.text.substr(0, line.text.find(L'\t')) == choice) return line.id;
-        ADD_FAILURE() << "no menu line named the chosen text";
-        return 0;
+        menuPositions_.push_back(place.at);
+        menuKeptClear_.push_back(place.keepClear);
+        UINT choice = 0;
+        if (!menuChoices_.empty()) {
+            const std::wstring text = menuChoices_.front();
+            menuChoices_.pop_front();
+            for (const MenuLine& line : openedMenus_.back())
+                if (line.text == text || line.text.substr(0, line.text.find(L'\t')) == text) choice = line.id;
+            if (!choice) ADD_FAILURE() << "no menu line named the chosen text";
+        }
+        return TrackAsAPerson(savedTrack_, menu, place, owner, menuOpenTime_, choice);
     };
 }
 

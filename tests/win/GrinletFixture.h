@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,13 @@ std::string ClipboardText();
 // Puts a known text on the clipboard, owned by nobody in the program.
 void SetClipboardTextDirectly(const std::string& text);
 
+// The real menu, tracked by `track` (the program's own tracking) as a person uses it: open for openTime milliseconds,
+// then `choice` chosen (0: the menu closed with Escape). Returns the command chosen; 0 also when the program closed
+// the menu first.
+using TrackFunction = decltype(TPopupMenu::TrackFunction);
+UINT TrackAsAPerson(const TrackFunction& track, HMENU menu, const TMenuPlace& place, HWND owner, UINT openTime,
+                    UINT choice);
+
 class GrinletFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -72,14 +80,18 @@ protected:
     std::vector<ShellRequest> shellRequests_;
     // The Windows the program believes it runs on: Windows 7 unless a test says otherwise.
     TWindowsVersion windows_{6, 1};
-    // Each popup-menu opening: the lines shown and where. The next command to choose is taken from
-    // menuChoices_ (0, nothing chosen, when empty).
+    // Each popup-menu opening: the lines shown, where, and the rectangle it was to keep clear. The menu is the real
+    // one, open for menuOpenTime_ milliseconds, as long as a person takes to choose (unless the program closes it
+    // first): what arrives meanwhile arrives while the menu is open. Then the person chooses the next command of
+    // menuChoices_, or closes the menu with nothing chosen when there is none.
     std::vector<std::vector<MenuLine>> openedMenus_;
     std::vector<POINT> menuPositions_;
+    std::vector<std::optional<RECT>> menuKeptClear_;
     std::deque<std::wstring> menuChoices_;
+    UINT menuOpenTime_ = 60;
     int showCount_ = 0;
 
 private:
-    decltype(TPopupMenu::TrackFunction) savedTrack_;
+    TrackFunction savedTrack_;  // the program's own
     decltype(WindowsVersionFunction) savedVersion_;
 };

@@ -147,12 +147,12 @@ protected:
     // Opens the tray menu for real, and while it is open reads where the system put its last item ("Vampire").
     MenuItemShown ShowTrayMenuAndMeasureLastItem() {
         openMenuItem = {};
-        TPopupMenu::TrackFunction = [](HMENU menu, int x, int y, HWND owner) -> UINT {
+        TPopupMenu::TrackFunction = [](HMENU menu, const TMenuPlace& place, HWND owner) -> UINT {
             openMenu = menu;
             openMenuOwner = owner;
             SetTimer(nullptr, 0, 300, MeasureOpenMenu);
             return static_cast<UINT>(TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_NONOTIFY,
-                                                      x, y, owner, nullptr));
+                                                      place.at.x, place.at.y, owner, nullptr));
         };
         MenuItemShown& shown = openMenuItem;
         Form().PopTray->Popup(100, 100);
@@ -235,7 +235,7 @@ protected:
         // has the prefix's DPI.
         const int trayPicture = SizesAt(DpiUnderTest()).picture;
         MEASUREITEMSTRUCT measured{};
-        TPopupMenu::TrackFunction = [&](HMENU menu, int, int, HWND) -> UINT {
+        TPopupMenu::TrackFunction = [&](HMENU menu, const TMenuPlace&, HWND) -> UINT {
             const std::vector<MenuLine> lines = ReadMenu(menu);
             measured.CtlType = ODT_MENU;
             measured.itemID = lines.back().id;  // "Vampire"
@@ -343,12 +343,12 @@ TEST_F(DpiTest, TheTrayMenuShowsItsPicturesAtItsMonitorsDpiWhateverThePalettesDp
                 SendMessageW(Form().Handle(), WM_DRAWITEM, 0, reinterpret_cast<LPARAM>(&draw));
             });
         };
-        TPopupMenu::TrackFunction = [&](HMENU menu, int x, int y, HWND owner) -> UINT {
+        TPopupMenu::TrackFunction = [&](HMENU menu, const TMenuPlace& place, HWND owner) -> UINT {
             for (const MenuLine& line : ReadMenu(menu))
                 if (line.text == L"Wink") wink = line;
             SetTimer(nullptr, 0, 300, RunWhileMenuOpen);
             return static_cast<UINT>(TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RETURNCMD | TPM_NONOTIFY,
-                                                      x, y, owner, nullptr));
+                                                      place.at.x, place.at.y, owner, nullptr));
         };
         formProcedure = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
             Form().Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(RecordPicturesMeasured)));

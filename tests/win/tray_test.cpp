@@ -35,6 +35,22 @@ struct ShellCall {
     BOOL result;
 };
 
+// What a shell sends to the icon's window, each step after a pause of so many milliseconds.
+struct ShellScript {
+    HWND window;
+    UINT message;
+    std::vector<std::pair<DWORD, std::pair<WPARAM, LPARAM>>> steps;
+};
+
+DWORD WINAPI RunShellScript(void* parameter) {
+    const ShellScript& script = *static_cast<const ShellScript*>(parameter);
+    for (const auto& [after, packed] : script.steps) {
+        Sleep(after);
+        SendNotifyMessageW(script.window, script.message, packed.first, packed.second);
+    }
+    return 0;
+}
+
 // Every call the tray icon makes to the shell, seen on its way to the real one.
 class TrayTest : public GrinletFixture {
 protected:
@@ -50,11 +66,21 @@ protected:
             log_.push_back(message == NIM_DELETE ? L"icon removed" : L"");
             return result;
         };
+        // The icon's place as a shell tells it; none, as Wine's shell answers, unless a test gives one.
+        savedRect_ = TTrayIcon::RectFunction;
+        TTrayIcon::RectFunction = [this](const NOTIFYICONIDENTIFIER* icon, RECT* place) -> HRESULT {
+            if (!iconRect_) return E_NOTIMPL;
+            EXPECT_EQ(icon->hWnd, Added().hWnd);
+            EXPECT_EQ(icon->uID, Added().uID);
+            *place = *iconRect_;
+            return S_OK;
+        };
     }
     void TearDown() override {
         GrinletFixture::TearDown();
         TTrayIcon::NotifyFunction = savedNotify_;
         TTrayIcon::NotificationAreaExists = savedAreaExists_;
+        TTrayIcon::RectFunction = savedRect_;
     }
 
     // A new start of the program in this test: the previous one ends first.
@@ -131,15 +157,32 @@ protected:
     }
     bool IconInTray() { return ShellHolds(Added()); }
 
-    // A notification delivered to the icon's window as the shell delivers it: with the newer callback version, the
-    // event and the icon's id in lParam and a place on the screen in wParam; with the oldest, the id and the event.
+    // A notification packed as the shell packs it: with the newer callback version, the event and the icon's id in
+    // lParam and a place on the screen in wParam; with the oldest, the id and the event.
     std::pair<WPARAM, LPARAM> Packed(UINT event, POINT at) {
         if (!ShellTookNewerVersion()) return {Added().uID, event};
         return {MAKEWPARAM(at.x, at.y), MAKELPARAM(event, Added().uID)};
     }
-    void Post(UINT event, POINT at) {
-        const auto [wParam, lParam] = Packed(event, at);
-        PostMessageW(Added().hWnd, Added().uCallbackMessage, wParam, lParam);
+
+    // One notification for the shell to send: `after` milliseconds after the one before it.
+    struct Sent {
+        UINT event;
+        POINT at;
+        DWORD after = 0;
+    };
+
+    // Notifications sent as the shell sends them: from a thread of its own (the shell's process, on Windows), with
+    // SendNotifyMessage, which does not wait for the icon's window. They arrive as this thread next looks at its
+    // messages, or the loop of a menu open meanwhile does; the test's thread takes them until the shell is done.
+    void ShellSends(const std::vector<Sent>& events) {
+        ShellScript script{Added().hWnd, Added().uCallbackMessage, {}};
+        for (const Sent& sent : events) script.steps.push_back({sent.after, Packed(sent.event, sent.at)});
+        const HANDLE shell = CreateThread(nullptr, 0, RunShellScript, &script, 0, nullptr);
+        ASSERT_NE(shell, nullptr);
+        while (MsgWaitForMultipleObjects(1, &shell, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0)
+            app_->ProcessMessages();
+        CloseHandle(shell);
+        Pump();
     }
 
     // What the shell sends for a mouse action: with the newer version, a release is followed by its own notification.
@@ -154,21 +197,19 @@ protected:
         return position;
     }
 
-    // A mouse action on the icon, at the pointer.
-    void Mouse(UINT mouseMessage) {
-        for (UINT event : ShellEvents(mouseMessage)) Post(event, Pointer());
-        Pump();
+    // Mouse actions on the icon, at the pointer, all sent at once: what comes after a press that opened a menu
+    // arrives while that menu is open.
+    void MouseAtOnce(std::initializer_list<UINT> mouseMessages, DWORD lastAfter = 0) {
+        std::vector<Sent> events;
+        for (UINT message : mouseMessages)
+            for (UINT event : ShellEvents(message)) events.push_back({event, Pointer()});
+        if (lastAfter) events[events.size() - ShellEvents(*(mouseMessages.end() - 1)).size()].after = lastAfter;
+        ShellSends(events);
     }
+    // Each after the one before has been handled, and a menu it opened has closed.
+    void Mouse(UINT mouseMessage) { MouseAtOnce({mouseMessage}); }
     void Mouse(std::initializer_list<UINT> mouseMessages) {
         for (UINT message : mouseMessages) Mouse(message);
-    }
-
-    // The same while a menu is open: the menu's own message loop hands it on at once.
-    void MouseWhileMenuOpen(UINT mouseMessage) {
-        for (UINT event : ShellEvents(mouseMessage)) {
-            const auto [wParam, lParam] = Packed(event, Pointer());
-            SendMessageW(Added().hWnd, Added().uCallbackMessage, wParam, lParam);
-        }
     }
 
     void Minimise() {
@@ -203,9 +244,11 @@ protected:
     std::vector<std::wstring> log_;
     bool refuseAdd_ = false;
     bool refuseVersion_ = false;  // a shell older than the newer callback version
+    std::optional<RECT> iconRect_;
 
 private:
     decltype(TTrayIcon::NotifyFunction) savedNotify_;
+    decltype(TTrayIcon::RectFunction) savedRect_;
     decltype(TTrayIcon::NotificationAreaExists) savedAreaExists_;
 };
 
@@ -329,14 +372,14 @@ TEST_F(TrayTest, TrayMenuHoldsTitleAndSeparatorThenTheEmoticonsWithTheirPictures
     std::vector<std::vector<uint32_t>> drawn;
     std::vector<SIZE> sizes;
     const auto record = TPopupMenu::TrackFunction;
-    TPopupMenu::TrackFunction = [&](HMENU menu, int x, int y, HWND owner) {
+    TPopupMenu::TrackFunction = [&](HMENU menu, const TMenuPlace& place, HWND owner) {
         for (const MenuLine& line : ReadMenu(menu)) {
             if (line.bitmap != HBMMENU_CALLBACK) continue;
             SIZE size{};
             drawn.push_back(OwnerDrawnPicture(owner, line.id, magenta, size));
             sizes.push_back(size);
         }
-        return record(menu, x, y, owner);
+        return record(menu, place, owner);
     };
     Mouse({WM_LBUTTONDOWN, WM_LBUTTONUP});
     ASSERT_EQ(openedMenus_.size(), 1u);
@@ -419,27 +462,32 @@ TEST_F(TrayTest, EachClickOpensItsMenuOnce) {
             {"pointer moved over the icon", {WM_MOUSEMOVE}, {}},
             {"two right clicks", {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP}, {L"Pop", L"Pop"}},
         };
+        iconRect_ = RECT{600, 740, 624, 764};  // a shell that tells the icon's place: a click opens at the pointer all the same
         for (const Case& c : cases) {
             SCOPED_TRACE(c.click);
-            openedMenus_.clear();
-            for (UINT message : c.messages) Mouse(message);
-            EXPECT_EQ(OpenedMenuNames(), c.menus);
-            EXPECT_EQ(GetForegroundWindow(), Form().Handle());
-            EXPECT_EQ(Calls(NIM_SETFOCUS), 0);
+            for (bool atOnce : {false, true}) {
+                SCOPED_TRACE(atOnce ? "sent at once: the release arrives while the press's menu is open"
+                                    : "each after the one before was handled");
+                if (atOnce && c.messages.size() > 2) continue;  // two clicks at once make a double click
+                openedMenus_.clear();
+                menuKeptClear_.clear();
+                menuPositions_.clear();
+                if (atOnce) {
+                    MouseAtOnce({c.messages[0], c.messages.back()});
+                } else {
+                    for (UINT message : c.messages) Mouse(message);
+                }
+                EXPECT_EQ(OpenedMenuNames(), c.menus);
+                for (const auto& keptClear : menuKeptClear_) EXPECT_FALSE(keptClear.has_value());
+                for (const POINT& at : menuPositions_) {
+                    EXPECT_EQ(at.x, Pointer().x);
+                    EXPECT_EQ(at.y, Pointer().y);
+                }
+                EXPECT_EQ(GetForegroundWindow(), Form().Handle());
+                EXPECT_EQ(Calls(NIM_SETFOCUS), 0);
+            }
         }
     }
-}
-
-TEST_F(TrayTest, RightReleaseArrivingWhileTheMainMenuIsOpenOpensNoSecondOne) {
-    CreateForm();
-    ShowForm();
-    const auto record = TPopupMenu::TrackFunction;
-    TPopupMenu::TrackFunction = [&](HMENU menu, int x, int y, HWND owner) {
-        MouseWhileMenuOpen(WM_RBUTTONUP);
-        return record(menu, x, y, owner);
-    };
-    Mouse({WM_RBUTTONDOWN, WM_RBUTTONUP});
-    EXPECT_EQ(OpenedMenuNames(), std::vector<std::wstring>{L"Pop"});
 }
 
 TEST_F(TrayTest, RightReleaseOpensTheMainMenuWhenThePressOpenedNothing) {
@@ -453,87 +501,171 @@ TEST_F(TrayTest, RightReleaseOpensTheMainMenuWhenThePressOpenedNothing) {
 }
 
 // Win+B and the arrow keys give the icon the keyboard focus in the notification area; the shell then reports Enter
-// and Space as NIN_KEYSELECT, the menu key and Shift+F10 as WM_CONTEXTMENU, with the icon's place.
-TEST_F(TrayTest, KeysOnTheFocusedIconOpenTheirMenuOnceAtTheIconAndGiveTheFocusBackAfterIt) {
+// (NIN_KEYSELECT, often twice) and Space (once) as NIN_KEYSELECT, the menu key and Shift+F10 as WM_CONTEXTMENU, with
+// the icon's place, and sends them as it sends every notification. Each press opens its menu once, at the icon,
+// press after press, with the palette shown or hidden; the menu dismissed, the keyboard goes back to the notification
+// area, a command chosen leaves it where the command put it.
+TEST_F(TrayTest, EveryKeyPressOnTheFocusedIconOpensItsMenuOnceAtTheIcon) {
     CreateForm();
     ShowForm();
     ASSERT_TRUE(ShellTookNewerVersion());
     const POINT icon{37, 11};  // not where the pointer is
-    std::vector<UINT> whileOpen;
-    std::vector<HWND> foregroundWhileOpen;
-    int focusGivenWhileOpen = 0;
-    const auto record = TPopupMenu::TrackFunction;
-    TPopupMenu::TrackFunction = [&](HMENU menu, int x, int y, HWND owner) {
-        foregroundWhileOpen.push_back(GetForegroundWindow());
-        focusGivenWhileOpen += Calls(NIM_SETFOCUS);
-        for (UINT event : whileOpen) {  // the menu's own loop hands them on at once
-            const auto [wParam, lParam] = Packed(event, icon);
-            SendMessageW(Added().hWnd, Added().uCallbackMessage, wParam, lParam);
-        }
-        return record(menu, x, y, owner);
-    };
-    struct Case {
-        const char* keys;
+    struct Press {
+        const char* key;
         std::vector<UINT> sent;
-        std::vector<UINT> sentWhileOpen;
-        bool minimised;
-        std::vector<std::wstring> menus;
-    } cases[] = {
-        {"Enter or Space", {NIN_KEYSELECT}, {}, false, {L"PopTray"}},
-        {"Enter, sent twice at once", {NIN_KEYSELECT, NIN_KEYSELECT}, {}, false, {L"PopTray"}},
-        {"Enter, sent again while its menu is open", {NIN_KEYSELECT}, {NIN_KEYSELECT}, false, {L"PopTray"}},
-        {"the menu key or Shift+F10", {WM_CONTEXTMENU}, {}, false, {L"Pop"}},
-        {"Enter with the palette minimised", {NIN_KEYSELECT}, {}, true, {L"PopTray"}},
-        {"the menu key with the palette minimised", {WM_CONTEXTMENU}, {}, true, {L"Pop"}},
+        const wchar_t* menu;
+        const wchar_t* chosen;  // nullptr: closed with Escape
+    } presses[] = {
+        {"Enter", {NIN_KEYSELECT, NIN_KEYSELECT}, L"PopTray", nullptr},
+        {"Enter again", {NIN_KEYSELECT, NIN_KEYSELECT}, L"PopTray", nullptr},
+        {"the menu key", {WM_CONTEXTMENU}, L"Pop", nullptr},
+        {"Space", {NIN_KEYSELECT}, L"PopTray", nullptr},
+        {"Enter, choosing Wink", {NIN_KEYSELECT, NIN_KEYSELECT}, L"PopTray", L"Wink"},
+        {"Shift+F10, choosing the version information", {WM_CONTEXTMENU}, L"Pop", L"バージョン情報(&A)..."},
+        {"Enter after the commands", {NIN_KEYSELECT, NIN_KEYSELECT}, L"PopTray", nullptr},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.keys);
-        if (c.minimised) Minimise();
-        Sleep(20);  // a person's next key press comes later than the last menu closed
-        openedMenus_.clear();
-        menuPositions_.clear();
-        foregroundWhileOpen.clear();
-        ForgetFocusCalls();
-        focusGivenWhileOpen = 0;
-        whileOpen = c.sentWhileOpen;
-        for (UINT event : c.sent) Post(event, icon);
-        Pump();
-        EXPECT_EQ(OpenedMenuNames(), c.menus);
-        for (const POINT& at : menuPositions_) {
-            EXPECT_EQ(at.x, icon.x);
-            EXPECT_EQ(at.y, icon.y);
+    for (bool minimised : {false, true}) {
+        SCOPED_TRACE(minimised ? "the palette minimised into the tray" : "the palette shown");
+        if (minimised) Minimise();
+        for (const Press& press : presses) {
+            SCOPED_TRACE(press.key);
+            openedMenus_.clear();
+            menuPositions_.clear();
+            ForgetFocusCalls();
+            SetClipboardTextDirectly("before");
+            if (press.chosen) menuChoices_.push_back(press.chosen);
+            std::vector<Sent> sent;
+            for (UINT event : press.sent) sent.push_back({event, icon});
+            ShellSends(sent);
+            EXPECT_EQ(OpenedMenuNames(), std::vector<std::wstring>{press.menu});
+            for (const POINT& at : menuPositions_) {
+                EXPECT_EQ(at.x, icon.x);
+                EXPECT_EQ(at.y, icon.y);
+            }
+            EXPECT_EQ(Form().Visible(), !minimised) << "a hidden palette stays hidden";
+            EXPECT_EQ(Calls(NIM_SETFOCUS), press.chosen ? 0 : 1)
+                << "the focus goes back to the notification area when the menu is dismissed, and only then";
+            for (const ShellCall& call : calls_) {
+                if (call.message != NIM_SETFOCUS) continue;
+                EXPECT_EQ(call.data.hWnd, Added().hWnd);
+                EXPECT_EQ(call.data.uID, Added().uID);
+            }
+            if (press.chosen && std::wstring(press.chosen) == L"Wink") {
+                EXPECT_EQ(ClipboardText(), ";-) ");
+            }
         }
-        for (HWND foreground : foregroundWhileOpen) EXPECT_EQ(foreground, Form().Handle());
-        EXPECT_EQ(Form().Visible(), !c.minimised) << "a hidden palette stays hidden";
-        EXPECT_EQ(focusGivenWhileOpen, 0);
-        EXPECT_EQ(Calls(NIM_SETFOCUS), 1) << "the focus goes back to the notification area once the menu has closed";
-        for (const ShellCall& call : calls_) {
-            if (call.message != NIM_SETFOCUS) continue;
-            EXPECT_EQ(call.data.hWnd, Added().hWnd);
-            EXPECT_EQ(call.data.uID, Added().uID);
-        }
-        if (c.minimised) SendMessageW(Form().Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
-        Pump();
+        EXPECT_EQ(boxes_.size(), minimised ? 2u : 1u) << "the version information was shown";
     }
 }
 
-// The WM_CONTEXTMENU that follows a right release is that click's; the next one is a key's again.
+// While a menu opened from the keyboard is open, the foreground window is the palette's (hidden or not), so that the
+// menu closes when the user clicks elsewhere; the focus goes back only after the menu has closed.
+TEST_F(TrayTest, KeyboardMenuIsOpenedForTheForegroundPaletteAndTheFocusGoesBackOnlyAfterIt) {
+    CreateForm();
+    ShowForm();
+    Minimise();
+    std::vector<HWND> foregroundWhileOpen;
+    int focusGivenWhileOpen = -1;
+    const auto track = TPopupMenu::TrackFunction;
+    TPopupMenu::TrackFunction = [&](HMENU menu, const TMenuPlace& place, HWND owner) {
+        foregroundWhileOpen.push_back(GetForegroundWindow());
+        focusGivenWhileOpen = Calls(NIM_SETFOCUS);
+        return track(menu, place, owner);
+    };
+    ShellSends({{WM_CONTEXTMENU, {37, 11}}});
+    EXPECT_EQ(foregroundWhileOpen, std::vector<HWND>{Form().Handle()});
+    EXPECT_EQ(focusGivenWhileOpen, 0);
+    EXPECT_EQ(Calls(NIM_SETFOCUS), 1);
+}
+
+RECT shownMenuRect{};
+VOID CALLBACK ReadTheOpenMenusPlace(HWND, UINT, UINT_PTR timer, DWORD) {
+    KillTimer(nullptr, timer);
+    if (const HWND open = FindWindowW(L"#32768", nullptr)) GetWindowRect(open, &shownMenuRect);
+}
+
+// A menu opened from the keyboard keeps the icon's place clear where the shell tells it, on a taskbar at any edge of
+// the screen: the real menu, as the system places it, leaves the icon uncovered. Where the shell tells no place, the
+// menu opens at the icon's anchor.
+TEST_F(TrayTest, KeyboardMenuOpensBesideTheIconWhereTheShellTellsItsPlace) {
+    CreateForm();
+    ShowForm();
+    const int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+    RECT menuShown{};
+    const auto track = TPopupMenu::TrackFunction;
+    TPopupMenu::TrackFunction = [&](HMENU menu, const TMenuPlace& place, HWND owner) {
+        menuShown = {};
+        SetTimer(nullptr, 0, 30, ReadTheOpenMenusPlace);
+        const UINT chosen = track(menu, place, owner);
+        menuShown = shownMenuRect;
+        return chosen;
+    };
+    struct Case {
+        const char* taskbar;
+        RECT icon;
+    } cases[] = {
+        {"at the bottom", {width - 200, height - 32, width - 168, height}},
+        {"at the top", {width - 200, 0, width - 168, 32}},
+        {"at the left", {0, height - 200, 32, height - 168}},
+        {"at the right", {width - 32, height - 200, width, height - 168}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.taskbar);
+        iconRect_ = c.icon;
+        const POINT anchor{(c.icon.left + c.icon.right) / 2, (c.icon.top + c.icon.bottom) / 2};
+        for (UINT key : {static_cast<UINT>(NIN_KEYSELECT), static_cast<UINT>(WM_CONTEXTMENU)}) {
+            menuKeptClear_.clear();
+            shownMenuRect = {};
+            ShellSends({{key, anchor}});
+            ASSERT_EQ(menuKeptClear_.size(), 1u);
+            ASSERT_TRUE(menuKeptClear_[0].has_value());
+            EXPECT_TRUE(EqualRect(&*menuKeptClear_[0], &c.icon));
+            ASSERT_FALSE(IsRectEmpty(&menuShown)) << "the open menu was not found";
+            RECT overlap{};
+            EXPECT_FALSE(IntersectRect(&overlap, &menuShown, &c.icon))
+                << "the menu covers the icon: " << menuShown.left << "," << menuShown.top << " " << menuShown.right
+                << "," << menuShown.bottom;
+        }
+    }
+    iconRect_.reset();
+    menuKeptClear_.clear();
+    menuPositions_.clear();
+    ShellSends({{NIN_KEYSELECT, {37, 11}}});
+    ASSERT_EQ(menuKeptClear_.size(), 1u);
+    EXPECT_FALSE(menuKeptClear_[0].has_value());
+    EXPECT_EQ(menuPositions_[0].x, 37);
+    EXPECT_EQ(menuPositions_[0].y, 11);
+}
+
+// The WM_CONTEXTMENU that follows a right release is that click's; one that comes later is a key's, also when the
+// click's own never came.
 TEST_F(TrayTest, MenuKeyAfterARightClickOpensTheMainMenuAgain) {
     CreateForm();
     ShowForm();
     ASSERT_TRUE(ShellTookNewerVersion());
-    for (bool pressOpensMenu : {true, false}) {
-        SCOPED_TRACE(pressOpensMenu ? "the press opened the menu" : "the release opened the menu");
-        if (!pressOpensMenu) Form().TrayIcon->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) {};
-        openedMenus_.clear();
-        Mouse({WM_RBUTTONDOWN, WM_RBUTTONUP});
-        EXPECT_EQ(OpenedMenuNames(), std::vector<std::wstring>{L"Pop"});
-        EXPECT_EQ(Calls(NIM_SETFOCUS), 0);
-        Post(WM_CONTEXTMENU, {37, 11});
-        Pump();
-        EXPECT_EQ(OpenedMenuNames(), (std::vector<std::wstring>{L"Pop", L"Pop"}));
-        EXPECT_EQ(Calls(NIM_SETFOCUS), 1);
-        ForgetFocusCalls();
+    struct Case {
+        const char* what;
+        std::vector<Sent> click;
+    } cases[] = {
+        {"the click's own WM_CONTEXTMENU came", {{WM_RBUTTONDOWN, Pointer()}, {WM_RBUTTONUP, Pointer()}, {WM_CONTEXTMENU, Pointer()}}},
+        {"the click's own never came", {{WM_RBUTTONDOWN, Pointer()}, {WM_RBUTTONUP, Pointer()}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool pressOpensMenu : {true, false}) {
+            SCOPED_TRACE(pressOpensMenu ? "the press opened the menu" : "the release opened the menu");
+            Form().TrayIcon->OnMouseDown = [this, pressOpensMenu](TObject* s, TMouseButton b, TShiftState h, int x, int y) {
+                if (pressOpensMenu) Form().TrayIconMouseDown(s, b, h, x, y);
+            };
+            openedMenus_.clear();
+            ForgetFocusCalls();
+            ShellSends(c.click);
+            EXPECT_EQ(OpenedMenuNames(), std::vector<std::wstring>{L"Pop"});
+            EXPECT_EQ(Calls(NIM_SETFOCUS), 0);
+            ShellSends({{WM_CONTEXTMENU, {37, 11}, TTrayInput::kClickFollowUpTime + 200}});
+            EXPECT_EQ(OpenedMenuNames(), (std::vector<std::wstring>{L"Pop", L"Pop"}));
+            EXPECT_EQ(Calls(NIM_SETFOCUS), 1);
+        }
     }
 }
 
@@ -561,20 +693,21 @@ TEST_F(TrayTest, MinimiseLeavesOnlyTheIconAndEachWayBackShowsTheWindowWithoutAno
     }
 }
 
+// The shell sends the double click's second press, and its release, while the menu opened by the first is open.
 TEST_F(TrayTest, SecondPressOfADoubleClickReportedByTheShellWhileTheTrayMenuIsOpenRestores) {
     CreateForm();
     ShowForm();
-    Minimise();
-    const auto record = TPopupMenu::TrackFunction;
-    TPopupMenu::TrackFunction = [&](HMENU menu, int x, int y, HWND owner) {
-        MouseWhileMenuOpen(WM_LBUTTONDOWN);
-        return record(menu, x, y, owner);
-    };
-    Mouse({WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONUP});
-    EXPECT_EQ(OpenedMenuNames(), std::vector<std::wstring>{L"PopTray"});
-    EXPECT_TRUE(Form().Visible());
-    EXPECT_FALSE(IsIconic(Form().Handle()));
-    EXPECT_EQ(showCount_, 1);
+    for (UINT secondPress : {static_cast<UINT>(WM_LBUTTONDOWN), static_cast<UINT>(WM_LBUTTONDBLCLK)}) {
+        SCOPED_TRACE(secondPress == WM_LBUTTONDOWN ? "as a press" : "as a double click");
+        Minimise();
+        openedMenus_.clear();
+        menuOpenTime_ = 2000;  // longer than the test waits: the second press closes the menu
+        MouseAtOnce({WM_LBUTTONDOWN, WM_LBUTTONUP, secondPress, WM_LBUTTONUP});
+        EXPECT_EQ(OpenedMenuNames(), std::vector<std::wstring>{L"PopTray"}) << "the last release opened a menu";
+        EXPECT_TRUE(Form().Visible());
+        EXPECT_FALSE(IsIconic(Form().Handle()));
+        EXPECT_EQ(showCount_, 1);
+    }
 }
 
 bool menuClosedByTimer = false;
@@ -601,13 +734,13 @@ TEST_F(TrayTest, SecondPressOfADoubleClickLandingOnTheRealTrayMenuRestores) {
     ShowForm();
     POINT start{};
     GetCursorPos(&start);
-    TPopupMenu::TrackFunction = [&](HMENU menu, int x, int y, HWND owner) -> UINT {
+    TPopupMenu::TrackFunction = [&](HMENU menu, const TMenuPlace& place, HWND owner) -> UINT {
         openedMenus_.push_back(ReadMenu(menu));
         SetTimer(nullptr, 0, 100, PressTheMouse);  // once the menu is open, well within the double-click time
         // Should the press not close it, the menu is closed after a while, so the test fails instead of hanging.
         const UINT_PTR timer = SetTimer(nullptr, 0, 5000, CloseTheMenu);
         const UINT chosen = TrackPopupMenuEx(menu, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD,
-                                             x, y, owner, nullptr);
+                                             place.at.x, place.at.y, owner, nullptr);
         KillTimer(nullptr, timer);
         return chosen;
     };
@@ -637,28 +770,19 @@ TEST_F(TrayTest, OtherPressesOnTheOpenTrayMenuDoNotRestore) {
     CreateForm();
     ShowForm();
     Minimise();
-    UINT secondPress = 0;
-    DWORD wait = 0;
-    const auto record = TPopupMenu::TrackFunction;
-    TPopupMenu::TrackFunction = [&](HMENU menu, int x, int y, HWND owner) {
-        Sleep(wait);
-        MouseWhileMenuOpen(secondPress);
-        return record(menu, x, y, owner);
-    };
     struct Case {
         const char* what;
         UINT press;
-        DWORD wait;
+        DWORD after;
     } cases[] = {
         {"right press", WM_RBUTTONDOWN, 0},
         {"left press after the double-click time", WM_LBUTTONDOWN, GetDoubleClickTime() + 200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        secondPress = c.press;
-        wait = c.wait;
         openedMenus_.clear();
-        Mouse({WM_LBUTTONDOWN, WM_LBUTTONUP});
+        menuOpenTime_ = c.after + 2000;  // the press closes it
+        ShellSends({{WM_LBUTTONDOWN, Pointer()}, {c.press, Pointer(), c.after}});
         EXPECT_EQ(OpenedMenuNames(), std::vector<std::wstring>{L"PopTray"});
         EXPECT_FALSE(Form().Visible());
     }
@@ -818,7 +942,7 @@ TEST_F(TrayTest, EndingSessionRemovesTheIconOnlyWhenTheSessionReallyEnds) {
 TEST_F(TrayTest, ErrorEscapingTheMouseHandlerEndsTheProgramAndReachesTheEntryPoint) {
     CreateForm();
     ShowForm();
-    TPopupMenu::TrackFunction = [](HMENU, int, int, HWND) -> UINT { throw EOutOfResources(L"Menu broke"); };
+    TPopupMenu::TrackFunction = [](HMENU, const TMenuPlace&, HWND) -> UINT { throw EOutOfResources(L"Menu broke"); };
     Mouse(WM_LBUTTONDOWN);
     EXPECT_TRUE(app_->Terminated());
     EXPECT_TRUE(boxes_.empty()) << "not shown and carried on, as a menu command's error is";

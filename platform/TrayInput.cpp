@@ -1,0 +1,157 @@
+// The icon's input: which notification of the shell starts what, and what belongs to a menu already open.
+#include "TrayInput.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace {
+
+// How long after `earlier` the clock stands at `later`; the clock wraps round every 49.7 days.
+std::int32_t Since(std::uint32_t earlier, std::uint32_t later) { return static_cast<std::int32_t>(later - earlier); }
+
+}  // namespace
+
+void TTrayInput::SetNewerVersion(bool newer) {
+    newerVersion_ = newer;
+    rightReleased_.reset();
+}
+
+TTrayReaction TTrayInput::Notify(const TTrayNotification& notification) {
+    if (Busy()) return WhileBusy(notification);
+    switch (notification.kind) {
+    case TTrayNotification::press: {
+        answeredPress_.reset();
+        rightReleased_.reset();
+        TTrayReaction reaction = Triggered(notification.button, notification.kind);
+        reaction.mouseDown = true;
+        return Run(notification, reaction);
+    }
+    case TTrayNotification::release:
+        if (newerVersion_ && notification.button == TMouseButton::mbRight) rightReleased_ = notification.time;
+        // The release of a press that opened a menu, or of a double click, belongs to that click: it opens no second menu.
+        if (answeredPress_ == notification.button) {
+            answeredPress_.reset();
+            return {};
+        }
+        return Run(notification, Triggered(notification.button, notification.kind));
+    case TTrayNotification::doubleClick:
+        answeredPress_.reset();
+        return Run(notification, Triggered(notification.button, notification.kind));
+    case TTrayNotification::keySelect:
+        answeredPress_.reset();
+        rightReleased_.reset();
+        return Run(notification, {.keySelect = true});
+    case TTrayNotification::contextMenu:
+        // After a right release it is that click's: the press, or else the release, has done what the click does.
+        if (IsClickFollowUp(notification.time)) {
+            rightReleased_.reset();
+            return {};
+        }
+        answeredPress_.reset();
+        rightReleased_.reset();
+        return Run(notification, {.contextMenu = true});
+    case TTrayNotification::select:  // after a left release: the press has done what a left click does
+    case TTrayNotification::other:
+        return {};
+    }
+    return {};
+}
+
+TTrayReaction TTrayInput::WhileBusy(const TTrayNotification& notification) {
+    Start& running = *running_;
+    switch (notification.kind) {
+    case TTrayNotification::press:
+        // A press on the icon closes the menu that the icon opened, as a press anywhere else does.
+        if (IsSecondPress(notification.button, notification.time, notification.x, notification.y)) DoubleClicked(notification.button);
+        return {.closeMenu = true};
+    case TTrayNotification::doubleClick:
+        DoubleClicked(notification.button);
+        return {.closeMenu = true};
+    case TTrayNotification::release:
+        if (running.unreleased == notification.button) running.unreleased.reset();
+        if (newerVersion_ && notification.button == TMouseButton::mbRight) rightReleased_ = notification.time;
+        return {};
+    case TTrayNotification::contextMenu:
+        rightReleased_.reset();  // the click's or a key's, it belongs to the menu that is open
+        return {};
+    case TTrayNotification::select:
+    case TTrayNotification::keySelect:  // Enter's second NIN_KEYSELECT: the menu holds the keyboard while it is open
+    case TTrayNotification::other:
+        return {};
+    }
+    return {};
+}
+
+bool TTrayInput::PressOnMenu(TMouseButton button, std::uint32_t time, int x, int y) {
+    if (!Busy() || !IsSecondPress(button, time, x, y)) return false;
+    DoubleClicked(button);
+    return true;
+}
+
+void TTrayInput::DoubleClicked(TMouseButton button) {
+    if (Triggers(settings.restoreOn, button, TTrayNotification::doubleClick)) restoreAfter_ = true;
+    running_->unreleased = button;
+}
+
+TTrayReaction TTrayInput::Ended(bool menuOpened, bool commandRan, std::uint32_t time) {
+    if (!running_) return {};
+    const Start start = *std::exchange(running_, std::nullopt);
+    // A WM_CONTEXTMENU sent right after a right release waited behind the handler.
+    if (rightReleased_) rightReleased_ = time;
+    TTrayReaction after;
+    after.restore = std::exchange(restoreAfter_, false);
+    const bool answered = menuOpened || after.restore || start.notification.kind == TTrayNotification::doubleClick;
+    if (start.unreleased && answered) answeredPress_ = start.unreleased;
+    // The keyboard user came from the notification area and goes back there when the menu is dismissed; a command
+    // chosen leads elsewhere (a page opened, say), and a restored window takes the foreground.
+    const bool fromKey = start.notification.kind == TTrayNotification::keySelect ||
+                         start.notification.kind == TTrayNotification::contextMenu;
+    after.focusBack = fromKey && menuOpened && !commandRan && !after.restore;
+    return after;
+}
+
+TTrayReaction TTrayInput::Run(const TTrayNotification& start, TTrayReaction reaction) {
+    if (!reaction.RunsHandler()) return reaction;
+    running_ = Start{start, std::nullopt};
+    if (start.kind == TTrayNotification::press || start.kind == TTrayNotification::doubleClick)
+        running_->unreleased = start.button;
+    restoreAfter_ = false;
+    return reaction;
+}
+
+TTrayReaction TTrayInput::Triggered(TMouseButton button, TTrayNotification::Kind kind) const {
+    TTrayReaction reaction;
+    reaction.restore = Triggers(settings.restoreOn, button, kind);
+    reaction.ownMenu = Triggers(settings.popupMenuOn, button, kind);
+    return reaction;
+}
+
+bool TTrayInput::Triggers(TTrayIconMessage setting, TMouseButton button, TTrayNotification::Kind kind) const {
+    const bool left = button == TMouseButton::mbLeft;
+    const bool right = button == TMouseButton::mbRight;
+    const bool release = kind == TTrayNotification::release;
+    const bool doubleClick = kind == TTrayNotification::doubleClick;
+    switch (setting) {
+    case TTrayIconMessage::imClick: return release && left;
+    case TTrayIconMessage::imDoubleClick: return doubleClick;
+    case TTrayIconMessage::imMouseDown: return kind == TTrayNotification::press;
+    case TTrayIconMessage::imMouseUp: return release;
+    case TTrayIconMessage::imLeftClickUp: return release && left;
+    case TTrayIconMessage::imLeftDoubleClick: return doubleClick && left;
+    case TTrayIconMessage::imRightClickUp: return release && right;
+    case TTrayIconMessage::imRightDoubleClick: return doubleClick && right;
+    case TTrayIconMessage::imNone: return false;
+    }
+    return false;
+}
+
+bool TTrayInput::IsSecondPress(TMouseButton button, std::uint32_t time, int x, int y) const {
+    if (!running_ || running_->notification.kind != TTrayNotification::press) return false;  // a key's menu
+    const TTrayNotification& first = running_->notification;
+    return button == first.button && Since(first.time, time) <= static_cast<std::int32_t>(settings.doubleClickTime) &&
+           std::abs(x - first.x) <= settings.doubleClickWidth / 2 && std::abs(y - first.y) <= settings.doubleClickHeight / 2;
+}
+
+bool TTrayInput::IsClickFollowUp(std::uint32_t time) const {
+    return rightReleased_ && Since(*rightReleased_, time) <= static_cast<std::int32_t>(kClickFollowUpTime);
+}

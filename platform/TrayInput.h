@@ -1,0 +1,105 @@
+// What the notification area tells the program's icon, and what the icon does about it: the icon's input as a model
+// free of Windows calls. TTrayIcon hands it each notification the shell sends, and the end of each handler it ran;
+// the model answers what to do. Every sequence that a shell sends can so be tried on its own, without a shell.
+#pragma once
+
+#include "Classes.h"
+
+#include <cstdint>
+#include <optional>
+
+// Which notification from the icon triggers an action.
+enum class TTrayIconMessage {
+    imClick,
+    imDoubleClick,
+    imMouseDown,
+    imMouseUp,
+    imLeftClickUp,
+    imLeftDoubleClick,
+    imRightClickUp,
+    imRightDoubleClick,
+    imNone
+};
+
+// One notification of the shell, as the icon's window receives it.
+struct TTrayNotification {
+    enum Kind {
+        press,        // WM_xBUTTONDOWN
+        release,      // WM_xBUTTONUP
+        doubleClick,  // WM_xBUTTONDBLCLK
+        select,       // NIN_SELECT: with the newer callback version, after a left release
+        keySelect,    // NIN_KEYSELECT: Enter or Space on the focused icon (Enter may send it twice)
+        contextMenu,  // WM_CONTEXTMENU: the menu key or Shift+F10, or, with the newer version, after a right release
+        other         // the pointer moved over the icon, a balloon came and went ...
+    };
+    Kind kind = other;
+    TMouseButton button = TMouseButton::mbLeft;  // for press, release and doubleClick
+    std::uint32_t time = 0;                      // when it arrived, in milliseconds of a clock that wraps round
+    int x = 0, y = 0;                            // the pointer, for a press
+};
+
+// What the icon is to do. Several at once run in the order of the members.
+struct TTrayReaction {
+    bool mouseDown = false;    // report the press to OnMouseDown
+    bool restore = false;      // restore the application
+    bool ownMenu = false;      // open the icon's own menu (PopupMenu) at the pointer
+    bool keySelect = false;    // report Enter or Space to OnKeySelect
+    bool contextMenu = false;  // report the menu key or Shift+F10 to OnContextMenu
+    bool closeMenu = false;    // close the menu that a handler of the icon has open
+    bool focusBack = false;    // give the keyboard focus back to the notification area
+
+    // Whether the reaction runs a handler of the icon, during which a menu may be open.
+    bool RunsHandler() const { return mouseDown || ownMenu || keySelect || contextMenu || restore; }
+    bool operator==(const TTrayReaction&) const = default;
+};
+
+class TTrayInput {
+public:
+    struct Settings {
+        TTrayIconMessage restoreOn = TTrayIconMessage::imDoubleClick;
+        TTrayIconMessage popupMenuOn = TTrayIconMessage::imNone;
+        std::uint32_t doubleClickTime = 500;          // milliseconds, as the system's setting
+        int doubleClickWidth = 4, doubleClickHeight = 4;  // the rectangle a second press must fall in
+    };
+    // With the newer callback version the shell follows a right release with WM_CONTEXTMENU of its own, and this
+    // long after the release (or after the handler that the release ran) it still belongs to that click.
+    static constexpr std::uint32_t kClickFollowUpTime = 1000;
+
+    Settings settings;
+
+    // The shell took the newer callback version (it forgets it with the icon, so this is set after each add).
+    void SetNewerVersion(bool newer);
+
+    // What a notification leads to. While a handler runs (its menu open) nothing starts another one.
+    TTrayReaction Notify(const TTrayNotification& notification);
+    // A press that the icon never hears of because it landed on the menu that a press on the icon opened: whether it
+    // is the second press of a double click on the icon. Then it belongs to the icon and closes the menu.
+    bool PressOnMenu(TMouseButton button, std::uint32_t time, int x, int y);
+    // The handler that the last reaction ran has returned, its menu (if it opened one) closed, and a command of the
+    // menu run or not. What follows from that.
+    TTrayReaction Ended(bool menuOpened, bool commandRan, std::uint32_t time);
+
+    bool Busy() const { return running_.has_value(); }
+
+private:
+    // What started the handler that runs.
+    struct Start {
+        TTrayNotification notification;
+        // The button of this click's last press, until its release comes.
+        std::optional<TMouseButton> unreleased;
+    };
+
+    TTrayReaction Triggered(TMouseButton button, TTrayNotification::Kind kind) const;
+    bool Triggers(TTrayIconMessage setting, TMouseButton button, TTrayNotification::Kind kind) const;
+    TTrayReaction WhileBusy(const TTrayNotification& notification);
+    void DoubleClicked(TMouseButton button);  // while a handler runs
+    bool IsSecondPress(TMouseButton button, std::uint32_t time, int x, int y) const;
+    bool IsClickFollowUp(std::uint32_t time) const;
+    TTrayReaction Run(const TTrayNotification& start, TTrayReaction reaction);
+
+    bool newerVersion_ = false;
+    std::optional<Start> running_;
+    bool restoreAfter_ = false;                        // a double click came while the menu was open
+    std::optional<TMouseButton> answeredPress_;        // a click answered already: its release does nothing more
+    std::optional<std::uint32_t> rightReleased_;       // when; its WM_CONTEXTMENU is the click's, not a key's
+};

@@ -1,0 +1,275 @@
+// The tray icon's input, tried on the sequences of notifications that the shells send for each thing a person does
+// on the icon: with the program's settings (a double click restores, a right release opens the main menu) and its
+// handlers (a left press opens the emoticon menu, a right press the main menu, Enter or Space the emoticon menu, the
+// menu key or Shift+F10 the main menu). A menu opened by a handler stays open, and what the shell sends meanwhile
+// arrives while it is open, until the person closes it (Escape) or chooses a command, or the icon closes it.
+//
+// The sequences come from Windows' description of the callback message (the oldest version sends the mouse messages
+// alone; version 4 follows a left release with NIN_SELECT and a right release with WM_CONTEXTMENU, reports Enter and
+// Space as NIN_KEYSELECT, and the menu key and Shift+F10 as WM_CONTEXTMENU), and from what Wine's notification area
+// and icewm's panel were seen to send (tools/tray-trace.sh).
+#include "TrayInput.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The icon as the program sets it up, played through a sequence of steps: the shell's notifications ("L down",
+// "R up", "select", "key", "context" ...), a press landing on the open menu ("L down on menu"), the person closing the
+// menu ("Escape") or choosing in it ("choose"), and time passing ("wait 2000"). What the person sees is written down.
+class Icon {
+public:
+    explicit Icon(bool newerVersion) {
+        input_.settings.restoreOn = TTrayIconMessage::imDoubleClick;
+        input_.settings.popupMenuOn = TTrayIconMessage::imRightClickUp;
+        input_.SetNewerVersion(newerVersion);
+    }
+
+    void Play(const std::vector<std::string>& steps) {
+        for (const std::string& step : steps) {
+            SCOPED_TRACE(step);
+            clock_ += 20;  // a person's steps, and the shell's notifications one after another
+            Step(step);
+        }
+    }
+
+    std::vector<std::string> seen;
+
+private:
+    void Step(const std::string& step) {
+        if (step.rfind("wait ", 0) == 0) {
+            clock_ += static_cast<std::uint32_t>(std::stoul(step.substr(5)));
+        } else if (step == "Escape" || step == "choose") {
+            ASSERT_TRUE(menuOpen_) << "no menu is open";
+            End(step == "choose");
+        } else if (step == "L down on menu") {
+            ASSERT_TRUE(menuOpen_) << "no menu is open";
+            if (input_.PressOnMenu(TMouseButton::mbLeft, clock_, 100, 100)) CloseMenu();
+        } else {
+            TTrayNotification notification = Parse(step);
+            notification.time = clock_;
+            notification.x = notification.y = 100;
+            React(notification, input_.Notify(notification));
+        }
+    }
+
+    static TTrayNotification Parse(const std::string& step) {
+        std::istringstream words(step);
+        std::string first, second;
+        words >> first >> second;
+        TTrayNotification notification;
+        if (first == "select") notification.kind = TTrayNotification::select;
+        else if (first == "key") notification.kind = TTrayNotification::keySelect;
+        else if (first == "context") notification.kind = TTrayNotification::contextMenu;
+        else if (first == "move") notification.kind = TTrayNotification::other;
+        else {
+            notification.button = first == "L" ? TMouseButton::mbLeft : first == "R" ? TMouseButton::mbRight
+                                                                                      : TMouseButton::mbMiddle;
+            notification.kind = second == "down"   ? TTrayNotification::press
+                                : second == "up"   ? TTrayNotification::release
+                                                   : TTrayNotification::doubleClick;
+            EXPECT_TRUE((first == "L" || first == "R" || first == "M") &&
+                        (second == "down" || second == "up" || second == "double"))
+                << "no such step";
+        }
+        return notification;
+    }
+
+    void React(const TTrayNotification& notification, const TTrayReaction& reaction) {
+        if (reaction.closeMenu) CloseMenu();
+        if (!reaction.RunsHandler()) return;
+        EXPECT_FALSE(menuOpen_) << "a handler started while a menu was open";
+        if (reaction.mouseDown && notification.button == TMouseButton::mbLeft) Open("emoticon menu");
+        if (reaction.mouseDown && notification.button == TMouseButton::mbRight) Open("main menu");
+        if (reaction.restore) seen.push_back("restore");
+        if (reaction.ownMenu) Open("main menu");
+        if (reaction.keySelect) Open("emoticon menu");
+        if (reaction.contextMenu) Open("main menu");
+        if (!menuOpen_) End(false);  // the handler opened nothing and has returned
+    }
+
+    void Open(const char* menu) {
+        EXPECT_FALSE(menuOpen_) << "two menus at once";
+        seen.push_back(menu);
+        menuOpen_ = opened_ = true;
+    }
+
+    void CloseMenu() {
+        seen.push_back("close menu");
+        if (menuOpen_) End(false);
+    }
+
+    void End(bool commandRan) {
+        const TTrayReaction after = input_.Ended(opened_, commandRan, clock_);
+        menuOpen_ = opened_ = false;
+        if (after.restore) seen.push_back("restore");
+        if (after.focusBack) seen.push_back("focus back");
+        EXPECT_FALSE(input_.Busy());
+    }
+
+    TTrayInput input_;
+    std::uint32_t clock_ = 0xFFFFF000;  // near the clock's wrap, which every sequence then crosses
+    bool menuOpen_ = false;
+    bool opened_ = false;
+};
+
+struct Sequence {
+    const char* what;
+    bool newerVersion;
+    std::vector<std::string> steps;
+    std::vector<std::string> seen;
+};
+
+// clang-format off
+const Sequence kSequences[] = {
+    // The oldest callback version: the mouse messages alone. A menu opened by a press is open when its release comes,
+    // or, where the shell is slow, already closed.
+    {"oldest version: left click", false, {"L down", "L up", "Escape"}, {"emoticon menu"}},
+    {"oldest version: left click, released after the menu closed", false, {"L down", "Escape", "L up"}, {"emoticon menu"}},
+    {"oldest version: right click", false, {"R down", "R up", "Escape"}, {"main menu"}},
+    {"oldest version: right click, released after the menu closed", false, {"R down", "Escape", "R up"}, {"main menu"}},
+    {"oldest version: right click, the main menu chosen from", false, {"R down", "choose", "R up"}, {"main menu"}},
+    {"oldest version: middle click", false, {"M down", "M up"}, {}},
+    {"oldest version: the pointer moving over the icon", false, {"move", "move"}, {}},
+    {"oldest version: double click, the second press landing on the menu", false,
+     {"L down", "L up", "L down on menu", "L up"}, {"emoticon menu", "close menu", "restore"}},
+    {"oldest version: double click, reported by the shell while the menu is open", false,
+     {"L down", "L up", "L double", "L up"}, {"emoticon menu", "close menu", "restore"}},
+    {"oldest version: right double click", false,
+     {"R down", "R up", "R double", "R up"}, {"main menu", "close menu", "restore"}},
+    {"oldest version: a second click long after the first, on the open menu", false,
+     {"L down", "L up", "wait 900", "L down on menu", "Escape", "L up"}, {"emoticon menu"}},
+    {"oldest version: a right click while the emoticon menu is open closes it and opens the main menu", false,
+     {"L down", "L up", "R down", "R up", "Escape"}, {"emoticon menu", "close menu", "main menu"}},
+    {"oldest version: the keyboard, which it reports as a right click", false,
+     {"R down", "R up", "Escape"}, {"main menu"}},
+
+    // Version 4.
+    {"left click", true, {"L down", "L up", "select", "Escape"}, {"emoticon menu"}},
+    {"left click, released after the menu closed", true, {"L down", "Escape", "L up", "select"}, {"emoticon menu"}},
+    {"right click", true, {"R down", "R up", "context", "Escape"}, {"main menu"}},
+    {"right click, released after the menu closed", true, {"R down", "Escape", "R up", "context"}, {"main menu"}},
+    {"double click with the menu open", true,
+     {"L down", "L up", "select", "L down on menu", "L up", "select"}, {"emoticon menu", "close menu", "restore"}},
+    {"double click with the menu open, reported by the shell", true,
+     {"L down", "L up", "select", "L double", "L up", "select"}, {"emoticon menu", "close menu", "restore"}},
+    {"Enter, which sends NIN_KEYSELECT twice", true, {"key", "key", "Escape"}, {"emoticon menu", "focus back"}},
+    {"Space", true, {"key", "Escape"}, {"emoticon menu", "focus back"}},
+    {"Enter, then an emoticon chosen", true, {"key", "key", "choose"}, {"emoticon menu"}},
+    {"the menu key", true, {"context", "Escape"}, {"main menu", "focus back"}},
+    {"Shift+F10", true, {"context", "Escape"}, {"main menu", "focus back"}},
+    {"the menu key, then a command chosen", true, {"context", "choose"}, {"main menu"}},
+    {"two key presses in a row, the first menu closed with Escape", true,
+     {"key", "key", "Escape", "wait 600", "key", "key", "Escape"},
+     {"emoticon menu", "focus back", "emoticon menu", "focus back"}},
+    {"two key presses in a row, the first menu closed by a command", true,
+     {"key", "key", "choose", "context", "Escape"}, {"emoticon menu", "main menu", "focus back"}},
+    {"Enter, Escape, the menu key, Enter", true,
+     {"key", "key", "Escape", "context", "Escape", "key", "key", "Escape"},
+     {"emoticon menu", "focus back", "main menu", "focus back", "emoticon menu", "focus back"}},
+    {"a right release whose WM_CONTEXTMENU never comes, and the menu key later", true,
+     {"R down", "Escape", "R up", "wait 3000", "context", "Escape"}, {"main menu", "main menu", "focus back"}},
+    {"the menu key right after a right click whose WM_CONTEXTMENU came", true,
+     {"R down", "Escape", "R up", "context", "wait 300", "context", "Escape"},
+     {"main menu", "main menu", "focus back"}},
+    {"a click on the icon while a menu opened from the keyboard is open", true,
+     {"key", "L down", "L up", "select"}, {"emoticon menu", "close menu", "focus back"}},
+    {"a key after a click whose menu is open belongs to that menu", true,
+     {"L down", "key", "Escape", "L up", "select"}, {"emoticon menu"}},
+};
+// clang-format on
+
+TEST(TrayInputTest, EachSequenceOfTheShellsOpensWhatThePersonAskedForOnce) {
+    for (const Sequence& sequence : kSequences) {
+        SCOPED_TRACE(sequence.what);
+        Icon icon(sequence.newerVersion);
+        icon.Play(sequence.steps);
+        EXPECT_EQ(icon.seen, sequence.seen);
+    }
+}
+
+// The other settings the icon offers: which notification restores the application and which opens its own menu.
+TEST(TrayInputTest, SettingsChooseTheNotificationThatRestoresOrOpensTheOwnMenu) {
+    struct Case {
+        TTrayIconMessage setting;
+        TTrayNotification::Kind kind;
+        TMouseButton button;
+        bool triggers;
+    } cases[] = {
+        {TTrayIconMessage::imClick, TTrayNotification::release, TMouseButton::mbLeft, true},
+        {TTrayIconMessage::imClick, TTrayNotification::release, TMouseButton::mbRight, false},
+        {TTrayIconMessage::imDoubleClick, TTrayNotification::doubleClick, TMouseButton::mbMiddle, true},
+        {TTrayIconMessage::imDoubleClick, TTrayNotification::release, TMouseButton::mbLeft, false},
+        {TTrayIconMessage::imMouseDown, TTrayNotification::press, TMouseButton::mbRight, true},
+        {TTrayIconMessage::imMouseUp, TTrayNotification::release, TMouseButton::mbMiddle, true},
+        {TTrayIconMessage::imMouseUp, TTrayNotification::press, TMouseButton::mbLeft, false},
+        {TTrayIconMessage::imLeftClickUp, TTrayNotification::release, TMouseButton::mbLeft, true},
+        {TTrayIconMessage::imLeftClickUp, TTrayNotification::release, TMouseButton::mbMiddle, false},
+        {TTrayIconMessage::imLeftDoubleClick, TTrayNotification::doubleClick, TMouseButton::mbLeft, true},
+        {TTrayIconMessage::imLeftDoubleClick, TTrayNotification::doubleClick, TMouseButton::mbRight, false},
+        {TTrayIconMessage::imRightClickUp, TTrayNotification::release, TMouseButton::mbRight, true},
+        {TTrayIconMessage::imRightClickUp, TTrayNotification::release, TMouseButton::mbLeft, false},
+        {TTrayIconMessage::imRightDoubleClick, TTrayNotification::doubleClick, TMouseButton::mbRight, true},
+        {TTrayIconMessage::imRightDoubleClick, TTrayNotification::doubleClick, TMouseButton::mbLeft, false},
+        {TTrayIconMessage::imNone, TTrayNotification::doubleClick, TMouseButton::mbLeft, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.setting));
+        for (bool restore : {true, false}) {
+            TTrayInput input;
+            input.settings.restoreOn = restore ? c.setting : TTrayIconMessage::imNone;
+            input.settings.popupMenuOn = restore ? TTrayIconMessage::imNone : c.setting;
+            TTrayNotification notification;
+            notification.kind = c.kind;
+            notification.button = c.button;
+            const TTrayReaction reaction = input.Notify(notification);
+            EXPECT_EQ(restore ? reaction.restore : reaction.ownMenu, c.triggers);
+            EXPECT_EQ(restore ? reaction.ownMenu : reaction.restore, false);
+        }
+    }
+}
+
+// A second press counts as the double click's only close to the first in time and place, as the system's settings
+// say; elsewhere it only closes the menu.
+TEST(TrayInputTest, SecondPressCountsAsDoubleClickOnlyWithinTheSystemsTimeAndRectangle) {
+    struct Case {
+        const char* what;
+        std::uint32_t after;
+        int dx, dy;
+        TMouseButton button;
+        bool restores;
+    } cases[] = {
+        {"at once, on the same spot", 100, 0, 0, TMouseButton::mbLeft, true},
+        {"at the double-click time", 500, 0, 0, TMouseButton::mbLeft, true},
+        {"just after it", 501, 0, 0, TMouseButton::mbLeft, false},
+        {"at the rectangle's edge", 100, 2, -2, TMouseButton::mbLeft, true},
+        {"just beyond it across", 100, 3, 0, TMouseButton::mbLeft, false},
+        {"just beyond it down", 100, 0, 3, TMouseButton::mbLeft, false},
+        {"with the other button", 100, 0, 0, TMouseButton::mbRight, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool onTheMenu : {true, false}) {
+            TTrayInput input;
+            const std::uint32_t start = 0xFFFFFF00;  // the clock wraps between the two presses
+            TTrayNotification first{TTrayNotification::press, TMouseButton::mbLeft, start, 50, 60};
+            ASSERT_TRUE(input.Notify(first).mouseDown);
+            const std::uint32_t time = start + c.after;
+            if (onTheMenu) {
+                EXPECT_EQ(input.PressOnMenu(c.button, time, 50 + c.dx, 60 + c.dy), c.restores);
+            } else {
+                const TTrayReaction reaction =
+                    input.Notify({TTrayNotification::press, c.button, time, 50 + c.dx, 60 + c.dy});
+                EXPECT_TRUE(reaction.closeMenu);
+                EXPECT_FALSE(reaction.RunsHandler());
+            }
+            EXPECT_EQ(input.Ended(true, false, time + 10).restore, c.restores);
+        }
+    }
+}
+
+}  // namespace
