@@ -20,7 +20,10 @@ std::function<UINT(HMENU, const TMenuPlace&, HWND)> TPopupMenu::TrackFunction = 
         TrackPopupMenuEx(menu, flags, place.at.x, place.at.y, owner, place.keepClear ? &params : nullptr));
 };
 
-std::function<TDpi(POINT)> TPopupMenu::MonitorDpiFunction = MonitorDpi;
+std::function<std::optional<TDpi>(POINT)> TPopupMenu::MonitorDpiFunction = [](POINT point) -> std::optional<TDpi> {
+    if (!ThreadScalesMenusPerMonitor()) return std::nullopt;
+    return MonitorDpi(point);
+};
 
 namespace {
 
@@ -95,9 +98,8 @@ void TPopupMenu::Popup(int x, int y, std::optional<RECT> keepClear) {
     UniqueMenu menu = BuildMenu();
     ++popupCount_;
     TPopupMenu* const outer = std::exchange(shown_, this);
-    // The system draws a menu's text at its monitor's DPI only for a thread aware of each monitor's DPI in the
-    // second way (Windows 10 1703 and later); elsewhere at the system's, and the pictures go with the text.
-    const TDpi dpi = !Images ? TDpi() : ThreadScalesMenusPerMonitor() ? MonitorDpiFunction(POINT{x, y}) : ScreenDpi();
+    // The pictures go with the menu's text.
+    const TDpi dpi = Images ? MonitorDpiFunction(POINT{x, y}).value_or(ScreenDpi()) : TDpi();
     const TDpi outerDpi = std::exchange(shownDpi_, dpi);
     UINT command = 0;
     try {

@@ -65,8 +65,10 @@ public:
     // Tracks an open menu and returns the chosen command id (0 when none); replaceable so tests
     // can choose without a person. The default is the system's modal menu tracking.
     static std::function<UINT(HMENU menu, const TMenuPlace& place, HWND owner)> TrackFunction;
-    // The DPI of the monitor at a screen point; replaceable so that tests can make a desk of several scalings.
-    static std::function<TDpi(POINT point)> MonitorDpiFunction;
+    // The DPI the system draws a menu's text at, opened at a screen point, where it draws each monitor's menus at that
+    // monitor's DPI (a thread aware of each monitor's DPI in the second way); none where it draws them all at the
+    // system's DPI. Replaceable so that tests can make a desk of several scalings and such a thread.
+    static std::function<std::optional<TDpi>(POINT point)> MonitorDpiFunction;
 
     // How many times any popup menu has been opened, and how many of them ran a command: lets a caller see
     // whether a handler opened one, and whether the user chose something in it.

@@ -230,9 +230,9 @@ protected:
         EXPECT_EQ(IconSize(reinterpret_cast<HICON>(SendMessageW(Form().Handle(), WM_GETICON, ICON_BIG, 0))),
                   expected.largeIcon);
 
-        // The tray menu, as its owner tells the system while the menu is open: each picture's place. It opens on the
-        // notification area's monitor, at that monitor's scaling, whatever the palette's: under Wine every monitor
-        // has the prefix's DPI.
+        // The tray menu, as its owner tells the system while the menu is open: each picture's place. It is drawn at the
+        // DPI the system draws its text at, the notification area's monitor's or the system's, whatever the
+        // palette's: under Wine both are the prefix's.
         const int trayPicture = SizesAt(DpiUnderTest()).picture;
         MEASUREITEMSTRUCT measured{};
         TPopupMenu::TrackFunction = [&](HMENU menu, const TMenuPlace&, HWND) -> UINT {
