@@ -7,7 +7,8 @@
 // The sequences come from Windows' description of the callback message (the oldest version sends the mouse messages
 // alone; version 4 follows a left release with NIN_SELECT and a right release with WM_CONTEXTMENU, reports Enter and
 // Space as NIN_KEYSELECT, and the menu key and Shift+F10 as WM_CONTEXTMENU), and from what Wine's notification area
-// and icewm's panel were seen to send (tools/tray-trace.sh).
+// and icewm's panel were seen to send (tools/traytrace/trace.sh): each sends every notification, and for a double
+// click "L down", "L up" ("select"), "L double", "L up" ("select"), the second pair about 120 ms after the first.
 #include "TrayInput.h"
 
 #include <gtest/gtest.h>
