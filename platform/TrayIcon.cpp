@@ -9,7 +9,6 @@
 
 #include <windowsx.h>
 
-#include <cstdlib>
 #include <cwchar>
 #include <optional>
 #include <utility>
@@ -47,43 +46,32 @@ POINT CursorPosition() {
     return position;
 }
 
-std::optional<TMouseButton> PressedButton(UINT mouseMessage) {
+std::optional<TMouseButton> ButtonOf(UINT mouseMessage) {
     switch (mouseMessage) {
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: return TMouseButton::mbLeft;
-    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: return TMouseButton::mbRight;
-    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK: return TMouseButton::mbMiddle;
+    case WM_LBUTTONDOWN: case WM_LBUTTONUP: case WM_LBUTTONDBLCLK: return TMouseButton::mbLeft;
+    case WM_RBUTTONDOWN: case WM_RBUTTONUP: case WM_RBUTTONDBLCLK: return TMouseButton::mbRight;
+    case WM_MBUTTONDOWN: case WM_MBUTTONUP: case WM_MBUTTONDBLCLK: return TMouseButton::mbMiddle;
     }
     return std::nullopt;
+}
+
+TTrayNotification::Kind KindOf(UINT event) {
+    switch (event) {
+    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN: return TTrayNotification::press;
+    case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP: return TTrayNotification::release;
+    case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_MBUTTONDBLCLK: return TTrayNotification::doubleClick;
+    case NIN_SELECT: return TTrayNotification::select;
+    case NIN_KEYSELECT: return TTrayNotification::keySelect;
+    case WM_CONTEXTMENU: return TTrayNotification::contextMenu;
+    }
+    return TTrayNotification::other;
 }
 
 // A notification of the shell as the icon's input model takes it, at the time it arrives. Not the message's own time:
 // the shell sends its notifications, and a sent message leaves the thread's message time as it was.
 TTrayNotification Decoded(UINT event) {
-    TTrayNotification notification;
-    switch (event) {
-    case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN: notification.kind = TTrayNotification::press; break;
-    case WM_LBUTTONUP: notification.kind = TTrayNotification::release; break;
-    case WM_RBUTTONUP:
-        notification.kind = TTrayNotification::release;
-        notification.button = TMouseButton::mbRight;
-        break;
-    case WM_MBUTTONUP:
-        notification.kind = TTrayNotification::release;
-        notification.button = TMouseButton::mbMiddle;
-        break;
-    case WM_LBUTTONDBLCLK: case WM_RBUTTONDBLCLK: case WM_MBUTTONDBLCLK:
-        notification.kind = TTrayNotification::doubleClick;
-        break;
-    case NIN_SELECT: notification.kind = TTrayNotification::select; break;
-    case NIN_KEYSELECT: notification.kind = TTrayNotification::keySelect; break;
-    case WM_CONTEXTMENU: notification.kind = TTrayNotification::contextMenu; break;
-    }
-    if (const std::optional<TMouseButton> pressed = PressedButton(event)) notification.button = *pressed;
     const POINT pointer = CursorPosition();
-    notification.time = GetTickCount();
-    notification.x = pointer.x;
-    notification.y = pointer.y;
-    return notification;
+    return {KindOf(event), ButtonOf(event).value_or(TMouseButton::mbLeft), GetTickCount(), pointer.x, pointer.y};
 }
 
 // A click on the notification area gives the shell the focus before the icon hears of the click. Under Wine the
@@ -288,8 +276,10 @@ LRESULT CALLBACK TTrayIcon::MenuMessageFilter(int code, WPARAM wParam, LPARAM lP
     // here, it still counts as the double click, and closes the menu.
     if (code == MSGF_MENU && runningIcon_) {
         const MSG& message = *reinterpret_cast<const MSG*>(lParam);
-        const std::optional<TMouseButton> button = PressedButton(message.message);
-        if (button && runningIcon_->input_.PressOnMenu(*button, message.time, message.pt.x, message.pt.y)) {
+        const TTrayNotification::Kind kind = KindOf(message.message);
+        const std::optional<TMouseButton> button = ButtonOf(message.message);
+        const bool press = kind == TTrayNotification::press || kind == TTrayNotification::doubleClick;
+        if (press && runningIcon_->input_.PressOnMenu(*button, message.time, message.pt.x, message.pt.y)) {
             EndMenu();
             return TRUE;
         }
