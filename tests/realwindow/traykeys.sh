@@ -27,8 +27,15 @@ menu_focus() {
   sleep "$RW_SETTLE"
 }
 
+send() {  # KEY
+  local reply=""
+  echo "$1 $ANCHOR_X $ANCHOR_Y" >&"${SHELL_SENDS[1]}"
+  read -r -t 60 reply <&"${SHELL_SENDS[0]}" || true
+  [ "${reply%$'\r'}" = sent ] || fail "traysend: ${reply:-no answer}"
+}
+
 press() {  # KEY EXPECTED_MENU
-  rw_wine "$RW_DIR/traysend.exe" "$1" "$ANCHOR_X" "$ANCHOR_Y" || fail "traysend could not reach the icon"
+  send "$1"
   check_eq "$1 on the icon ($WHERE) opens the $2 menu, once" "$2" "$(rw_until "$2" open_menus)"
   # The menu holds the keyboard: Escape closes it as a person presses it. Wine hands keys to the X window with the
   # focus, which no window of Grinlet's has while its palette is hidden: the menu's is given it, as a person's
@@ -43,6 +50,7 @@ press() {  # KEY EXPECTED_MENU
 
 rw_start
 rw_build_helper traysend
+coproc SHELL_SENDS { rw_wine "$RW_DIR/traysend.exe"; }
 for WHERE in "the palette shown" "the palette minimised"; do
   if [ "$WHERE" = "the palette minimised" ]; then
     read -r X Y WIDTH _ <<<"$(rw_geometry)"
@@ -56,8 +64,9 @@ for WHERE in "the palette shown" "the palette minimised"; do
   press menukey main
   press enter emoticons
 done
-rw_wine "$RW_DIR/traysend.exe" menukey "$ANCHOR_X" "$ANCHOR_Y"
+send menukey
 check_eq "the menu key opens the main menu once more" main "$(rw_until main open_menus)"
 menu_focus
 xdotool keydown x; sleep 0.5; xdotool keyup x
 check_eq "its exit item ends the program with exit code 0" 0 "$(rw_wait_exit)"
+exec {SHELL_SENDS[1]}>&-
