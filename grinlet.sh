@@ -47,6 +47,9 @@ install_packages() {
 
 configure_and_build() {  # $1: build folder, then cmake arguments
   local dir=$1; shift
+  # cmake keeps the compiler that a tree was first made with: a Windows tree made with the posix thread model's
+  # compiler (before the toolchain files named the win32 model's) is configured afresh.
+  grep -qs '^set(CMAKE_CXX_COMPILER ".*-posix")$' "$dir"/CMakeFiles/*/CMakeCXXCompiler.cmake && set -- --fresh "$@"
   # Always configured, so that a tree made with other settings gets today's (quick when nothing changed).
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir"
