@@ -80,8 +80,14 @@ prepare_japanese_locale() {
 source tests/xvfb.sh  # start_xvfb
 source tests/wine-server.sh  # end_wine_server
 
-# Creates the prefix on first use. $1: "test" for the test prefix.
+# Creates the prefix on first use. $1: "test" for the test prefix, of which a copy is kept as it is made, before
+# anything runs in it: "$WINEPREFIX-fresh", which tests/realwindow/traces.sh copies for a fresh prefix of its own at
+# the cost of a copy (a second prefix made by wine would cost minutes under emulation). A test prefix made before
+# such copies were kept is made again.
 prepare_wine_prefix() {
+  if [ "${1:-}" = test ] && [ -f "$WINEPREFIX/system.reg" ] && [ ! -f "$WINEPREFIX-fresh/system.reg" ]; then
+    rm -rf "$WINEPREFIX"
+  fi
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Creating the wine prefix $WINEPREFIX (first time only)..."
     "${WINE_IN[@]}" wineboot -i >/dev/null 2>&1 || true
@@ -96,6 +102,10 @@ prepare_wine_prefix() {
       "${WINE_IN[@]}" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     fi
     "${WINE_IN[@]}" wineserver -w
+    if [ "${1:-}" = test ]; then
+      rm -rf "$WINEPREFIX-fresh"
+      cp -a "$WINEPREFIX" "$WINEPREFIX-fresh.partial" && mv "$WINEPREFIX-fresh.partial" "$WINEPREFIX-fresh"
+    fi
   fi
 }
 
