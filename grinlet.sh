@@ -90,6 +90,7 @@ prepare_wine_prefix() {
   fi
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Creating the wine prefix $WINEPREFIX (first time only)..."
+    local started=$SECONDS
     "${WINE_IN[@]}" wineboot -i >/dev/null 2>&1 || true
     # The window's Japanese font, as Debian's IPA fonts provide it.
     "${WINE_IN[@]}" wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' /d 'IPAPGothic' /f >/dev/null 2>&1
@@ -106,6 +107,7 @@ prepare_wine_prefix() {
       rm -rf "$WINEPREFIX-fresh"
       cp -a "$WINEPREFIX" "$WINEPREFIX-fresh.partial" && mv "$WINEPREFIX-fresh.partial" "$WINEPREFIX-fresh"
     fi
+    echo "Made the wine prefix $WINEPREFIX in $((SECONDS - started)) s"
   fi
 }
 

@@ -12,18 +12,21 @@ source "$(dirname "$0")/lib.sh"
 WINE_OWN=(
   # The mount manager makes its links to the serial ports (dosdevices/com1) afresh.
   'folder prefix/dosdevices changed'
-  # Plug and play installs the devices it finds again: the display, the mouse and keyboard (HID), the PCI bus.
-  'key system.reg System/CurrentControlSet/Control/Class/* written'
-  'value system.reg System/CurrentControlSet/Control/Class/* "DriverDateData" changed'
-  'value system.reg System/CurrentControlSet/Control/Class/* @ removed'
-  'key system.reg System/CurrentControlSet/Control/DeviceClasses/* written'
-  'key system.reg System/CurrentControlSet/Enum/* written'
   # The list of network cards is made afresh (a volatile key, so only its parent's time is saved).
   'key system.reg Software/Microsoft/Windows NT/CurrentVersion written'
   'key system.reg Software/Microsoft/Windows NT/CurrentVersion/NetworkCards removed'
   # The font system notes the code pages it set up the fonts for.
   'key user.reg Software/Wine/Fonts written'
 )
+# Plug and play installs the devices it finds again: the display, the mouse and keyboard (HID), the PCI bus. Wine 8
+# saves them under CurrentControlSet, Wine 10 under ControlSet001, which CurrentControlSet links to.
+for set in CurrentControlSet ControlSet001; do
+  WINE_OWN+=("key system.reg System/$set/Control/Class/* written"
+             "value system.reg System/$set/Control/Class/* \"DriverDateData\" changed"
+             "value system.reg System/$set/Control/Class/* @ removed"
+             "key system.reg System/$set/Control/DeviceClasses/* written"
+             "key system.reg System/$set/Enum/* written")
+done
 # Grinlet's one trace: its placement file beside the program, written through a temporary file beside it.
 GRINLET_OWN=('file app/Grinlet.ini created' 'file app/Grinlet.ini changed' 'folder app changed')
 
@@ -35,8 +38,10 @@ TEMPLATE="$WINEPREFIX-fresh"
   "when it makes the test prefix (prepare_wine_prefix in grinlet.sh)"
 PREFIX="$RW_DIR.prefix"
 trap '"${RW_WINESERVER[@]}" -k 2>/dev/null || true; rw_cleanup; rm -rf "$PREFIX" "$RW_DIR".*.json' EXIT
+copied=$SECONDS
 cp -a "$TEMPLATE" "$PREFIX"
 find "$PREFIX/drive_c/users" -type l -lname '/*' | while read -r link; do rm "$link"; mkdir "$link"; done
+echo "a fresh prefix, copied in $((SECONDS - copied)) s: $PREFIX"
 export WINEPREFIX=$PREFIX
 
 # The program in a folder of its own, and another copy of it elsewhere; the test's helpers stay outside both.
