@@ -48,8 +48,8 @@ ok "it is a 32-bit Windows program ($format)"
 # The 32-bit program's budget: 512 KiB.
 budget=$((512 * 1024))
 size=$(stat -c %s "$unpacked/Grinlet.exe")
-[ "$size" -le "$budget" ] || fail "Grinlet.exe is $size bytes, over its budget of $budget bytes (512 KiB)"
-ok "it is $size bytes, within its budget of $budget bytes (512 KiB)"
+[ "$size" -le "$budget" ] || fail "Grinlet.exe is $size bytes, over its budget of $budget bytes ($((budget / 1024)) KiB)"
+ok "it is $size bytes, within its budget of $budget bytes ($((budget / 1024)) KiB)"
 legal=$(LC_ALL=C i686-w64-mingw32-windres -i "$unpacked/Grinlet.exe" -O rc | sed -n 's/^ *VALUE "LegalCopyright", "\(.*\)"$/\1/p')
 [ "$legal" = "Copyright (c) 2026 the Grinlet developers. MIT licence." ] ||
   fail "its version information's LegalCopyright is '$legal', not the licence"
