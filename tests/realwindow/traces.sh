@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # No trace beyond Grinlet.ini: Grinlet in a fresh prefix, used as a person would (a copy from the palette and one from
 # the tray menu, the about box, minimised to the tray and restored, quit), leaves the prefix's files and registry as
-# they were, and writes only Grinlet.ini beside the program; a start that finds it running changes nothing at all.
+# they were, and writes only Grinlet.ini beside the program; a start of another copy while it runs changes no file at
+# once, and nothing at all by the end (its registry writes would be saved when the wine server ends).
 # Compared by traces.py: every file and folder of the prefix and of the programs' folders, every key and value of the
 # prefix's registry (its .reg files, each key with its time of last change), before and after.
 # What Wine itself changes whenever its server starts, whatever program runs, is listed in WINE_OWN with the reason:
@@ -28,7 +29,7 @@ for set in CurrentControlSet ControlSet001; do
              "key system.reg System/$set/Enum/* written")
 done
 # Grinlet's one trace: its placement file beside the program, written through a temporary file beside it.
-GRINLET_OWN=('file app/Grinlet.ini created' 'file app/Grinlet.ini changed' 'folder app changed')
+GRINLET_OWN=('file app/Grinlet.ini created' 'folder app changed')
 
 # A fresh prefix: a copy of the test prefix as it was made, before anything ran in it (grinlet.sh keeps it). The user
 # folders that wine links to the home folder (Documents, Desktop ...) become folders of the copy's own, so that
@@ -107,6 +108,19 @@ rw_wait_box Grinlet >/dev/null || fail "the about box did not open"
 rw_keys Return
 rw_box_texts Grinlet >/dev/null && fail "Enter did not close the about box"
 echo "ok: the about box opened and closed"
+
+# A start of the copy in the other folder while Grinlet runs: it finds the running one and ends, changing no file.
+snapshot running
+exit_file="$RW_DIR.second"
+(cd "$OTHER" && rw_wine "$OTHER/Grinlet.exe"; echo $? >"$exit_file") &
+second=$!
+for _ in $(seq 80); do [ -s "$exit_file" ] && break; sleep 0.25; done
+[ -s "$exit_file" ] || { pkill -P "$second" 2>/dev/null || true; fail "the second start did not end within 20 s"; }
+check_eq "a second start, of the copy in the other folder, ends with exit code 0" 0 "$(cat "$exit_file")"
+sleep "$RW_SETTLE"
+snapshot second
+check_eq "the second start changed no file and no folder" "" "$(changes running second | grep -E '^(file|folder) ' || true)"
+
 rw_focus
 eval "$(xdotool getwindowgeometry --shell "$RW_WINDOW")"
 click_at $((X + WIDTH - 50)) $((Y + 12))   # the minimise box
@@ -126,30 +140,8 @@ check_eq "exit in the main menu ends the program with exit code 0" 0 "$(rw_wait_
 server_ends
 snapshot used
 used=$(changes idle used)
-echo "what the run of Grinlet changed:"
+echo "what the run of Grinlet, with the second start, changed:"
 sed 's/^/  /' <<<"$used"
 check_eq "Grinlet wrote its placement file beside itself" yes "$([ -f "$APP/Grinlet.ini" ] && echo yes || echo no)"
-check_only "Grinlet's run changed nothing but Grinlet.ini beside the program" "$used" "${GRINLET_OWN[@]}"
-
-# A second start, of the copy in the other folder, while Grinlet runs: it finds the running one and ends, changing no
-# file at once; after both have ended, nothing has changed but what the first one's own run changes.
-rw_start
-snapshot running
-exit_file="$RW_DIR.second"
-(cd "$OTHER" && rw_wine "$OTHER/Grinlet.exe"; echo $? >"$exit_file") &
-second=$!
-for _ in $(seq 80); do [ -s "$exit_file" ] && break; sleep 0.25; done
-[ -s "$exit_file" ] || { pkill -P "$second" 2>/dev/null || true; fail "the second start did not end within 20 s"; }
-check_eq "the second start ends with exit code 0" 0 "$(cat "$exit_file")"
-sleep "$RW_SETTLE"
-snapshot second
-files_changed=$(changes running second | grep -E '^(file|folder) ' || true)
-check_eq "the second start changed no file and no folder" "" "$files_changed"
-RW_WINDOW=$(rw_wait_window '^Grinlet$')
-rw_quit_from_menu
-check_eq "the first ends with exit code 0" 0 "$(rw_wait_exit)"
-server_ends
-snapshot ended
-check_eq "no placement file beside the second start" no "$([ -e "$OTHER/Grinlet.ini" ] && echo yes || echo no)"
-check_only "with the second start, still nothing changed but Grinlet.ini beside the first" "$(changes used ended)" \
-  "${GRINLET_OWN[@]}"
+check_eq "and none beside the second start" no "$([ -e "$OTHER/Grinlet.ini" ] && echo yes || echo no)"
+check_only "Grinlet changed nothing but Grinlet.ini beside the program" "$used" "${GRINLET_OWN[@]}"
