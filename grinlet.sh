@@ -81,9 +81,9 @@ source tests/xvfb.sh  # start_xvfb
 source tests/wine-server.sh  # end_wine_server
 
 # Creates the prefix on first use. $1: "test" for the test prefix, of which a copy is kept as it is made, before
-# anything runs in it: "$WINEPREFIX-fresh", which tests/realwindow/traces.sh copies for a fresh prefix of its own at
-# the cost of a copy (a second prefix made by wine would cost minutes under emulation). A test prefix made before
-# such copies were kept is made again.
+# anything runs in it: "$WINEPREFIX-fresh", which tests/realwindow/traces.sh copies for a fresh prefix of its own in a
+# second or two, where making one costs the time printed below, and its settings made again. A test prefix made
+# before such copies were kept is made again.
 prepare_wine_prefix() {
   if [ "${1:-}" = test ] && [ -f "$WINEPREFIX/system.reg" ] && [ ! -f "$WINEPREFIX-fresh/system.reg" ]; then
     rm -rf "$WINEPREFIX"
