@@ -28,7 +28,8 @@ WINE10_PREFIX="$ROOT/build/wine10-test"
 WINE_IN=()
 WINE_NAME=wine8
 
-PACKAGES=(cmake ninja-build g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest libgtest-dev
+PACKAGES=(cmake ninja-build g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64 g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32
+          googletest libgtest-dev
           wine wine64 fonts-wine xvfb xdotool xclip x11-utils imagemagick fonts-ipafont-gothic icewm
           locales debootstrap file python3 git libpng-dev zlib1g-dev)
 
