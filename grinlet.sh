@@ -28,7 +28,8 @@ WINE10_PREFIX="$ROOT/build/wine10-test"
 WINE_IN=()
 WINE_NAME=wine8
 
-PACKAGES=(cmake ninja-build g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64 googletest libgtest-dev
+PACKAGES=(cmake ninja-build g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64 g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32
+          googletest libgtest-dev
           wine wine64 fonts-wine xvfb xdotool xclip x11-utils imagemagick fonts-ipafont-gothic icewm
           locales debootstrap file python3 git libpng-dev zlib1g-dev)
 
@@ -47,6 +48,9 @@ install_packages() {
 
 configure_and_build() {  # $1: build folder, then cmake arguments
   local dir=$1; shift
+  # cmake keeps the compiler that a tree was first made with: a Windows tree made with the posix thread model's
+  # compiler (before the toolchain files named the win32 model's) is configured afresh.
+  grep -qs '^set(CMAKE_CXX_COMPILER ".*-posix")$' "$dir"/CMakeFiles/*/CMakeCXXCompiler.cmake && set -- --fresh "$@"
   # Always configured, so that a tree made with other settings gets today's (quick when nothing changed).
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir"
@@ -77,10 +81,17 @@ prepare_japanese_locale() {
 source tests/xvfb.sh  # start_xvfb
 source tests/wine-server.sh  # end_wine_server
 
-# Creates the prefix on first use. $1: "test" for the test prefix.
+# Creates the prefix on first use. $1: "test" for the test prefix, of which a copy is kept as it is made, before
+# anything runs in it: "$WINEPREFIX-fresh", which tests/realwindow/traces.sh copies for a fresh prefix of its own in a
+# second or two, where making one costs the time printed below, and its settings made again. A test prefix made
+# before such copies were kept is made again.
 prepare_wine_prefix() {
+  if [ "${1:-}" = test ] && [ -f "$WINEPREFIX/system.reg" ] && [ ! -f "$WINEPREFIX-fresh/system.reg" ]; then
+    rm -rf "$WINEPREFIX"
+  fi
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Creating the wine prefix $WINEPREFIX (first time only)..."
+    local started=$SECONDS
     "${WINE_IN[@]}" wineboot -i >/dev/null 2>&1 || true
     # The window's Japanese font, as Debian's IPA fonts provide it.
     "${WINE_IN[@]}" wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' /d 'IPAPGothic' /f >/dev/null 2>&1
@@ -93,6 +104,11 @@ prepare_wine_prefix() {
       "${WINE_IN[@]}" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     fi
     "${WINE_IN[@]}" wineserver -w
+    if [ "${1:-}" = test ]; then
+      rm -rf "$WINEPREFIX-fresh"
+      cp -a "$WINEPREFIX" "$WINEPREFIX-fresh.partial" && mv "$WINEPREFIX-fresh.partial" "$WINEPREFIX-fresh"
+    fi
+    echo "Made the wine prefix $WINEPREFIX in $((SECONDS - started)) s"
   fi
 }
 

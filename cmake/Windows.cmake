@@ -1,5 +1,10 @@
 # Windows builds (cross-compiled with mingw-w64): the program and, on request, its Windows-side tests.
 enable_language(RC)
+# cmake keeps the compiler that a tree was first configured with, whatever its toolchain file names now.
+if(GRINLET_THREAD_MODEL AND NOT CMAKE_CXX_COMPILER MATCHES "-${GRINLET_THREAD_MODEL}$")
+  message(FATAL_ERROR "${CMAKE_BINARY_DIR} was made with ${CMAKE_CXX_COMPILER}, not the ${GRINLET_THREAD_MODEL} thread "
+                      "model's compiler that the toolchain file names: configure it afresh (cmake --fresh) or delete it.")
+endif()
 include(${CMAKE_CURRENT_LIST_DIR}/WindowsFlags.cmake)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
@@ -23,6 +28,10 @@ set_source_files_properties(${GRINLET_RESOURCES} PROPERTIES OBJECT_DEPENDS "${GR
 add_executable(Grinlet WIN32 Grinlet.cpp ${GRINLET_RESOURCES})
 target_link_libraries(Grinlet PRIVATE grinlet_form)
 target_link_options(Grinlet PRIVATE -mwindows -municode $<$<CONFIG:Release,MinSizeRel>:-s>)
+# The linker's map: which library each piece of the program comes from, read by the release check
+# (tools/release/linked-libraries.py) against the notices that the zip carries.
+target_link_options(Grinlet PRIVATE LINKER:-Map=${CMAKE_BINARY_DIR}/Grinlet.map)
+set_property(TARGET Grinlet APPEND PROPERTY ADDITIONAL_CLEAN_FILES ${CMAKE_BINARY_DIR}/Grinlet.map)
 
 # The usage help sits beside the program: the .hlp file for the WinHelp viewer, the page for the
 # browser (Windows 10 and later). Both are committed output of tools/helpgen (a host tool), so a

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Checks the release zip as a user gets it: unpacked into an empty folder, it holds exactly the
-# program, the read-me and the usage help (.hlp file and HTML page); the program is the tested
-# 32-bit build, byte for byte; the read-me opens in Notepad as Japanese text; the sums file beside
-# it matches. Then builds the release a second time from a fresh clone of HEAD at another path
-# (only the 32-bit program) and compares both zips and both programs byte for byte.
+# program, the read-me, the usage help (.hlp file and HTML page), the licence and the notices of the
+# libraries linked in; the program is the tested 32-bit build, byte for byte, within its size budget,
+# and its version information names the licence; the linker's map of each build holds no library
+# whose notice the zip lacks (tools/release/linked-libraries.py); the read-me opens in Notepad as
+# Japanese text; the sums file beside it matches. Then builds the release a second time from a fresh
+# clone of HEAD at another path (only the 32-bit program) and compares both zips and both programs
+# byte for byte.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT=$PWD
@@ -19,15 +22,17 @@ second="$ROOT/build/release-check"
 trap 'rm -rf "$unpacked" "$second"' EXIT
 (cd "$unpacked" && cmake -E tar xf "$zip") || fail "the zip does not unpack"
 
-expected="Grinlet.exe Grinlet.hlp Grinlet.html readme.txt"
-found=$(cd "$unpacked" && find . -mindepth 1 -printf '%P\n' | sort | tr '\n' ' ' | sed 's/ $//')
+# The files in the zip's order.
+files="Grinlet.exe Grinlet.hlp Grinlet.html readme.txt LICENSE.txt THIRD-PARTY-NOTICES.txt"
+expected=$(printf '%s\n' $files | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')
+found=$(cd "$unpacked" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')
 [ "$found" = "$expected" ] || fail "the zip holds '$found', not '$expected'"
 ok "the zip holds $expected, with no folder around them"
 # The zip's own listing: that order, each entry dated with the last commit's time (UTC).
 commit_time=$(TZ=UTC git log -1 --date=format-local:'%Y-%m-%d %H:%M' --format=%cd)
 listing=$(python3 -c 'import sys, zipfile
 for e in zipfile.ZipFile(sys.argv[1]).infolist(): print(e.filename, "%04d-%02d-%02d %02d:%02d" % e.date_time[:5])' "$zip")
-expected_listing=$(for f in Grinlet.exe Grinlet.hlp Grinlet.html readme.txt; do echo "$f $commit_time"; done)
+expected_listing=$(for f in $files; do echo "$f $commit_time"; done)
 [ "$listing" = "$expected_listing" ] || fail "the zip's entries are '$listing', not '$expected_listing'"
 ok "its entries come in a fixed order, dated $commit_time (the last commit)"
 
@@ -40,6 +45,15 @@ ok "its Grinlet.exe is the tested build/win32/Grinlet.exe, byte for byte"
 format=$(LC_ALL=C i686-w64-mingw32-objdump -f "$unpacked/Grinlet.exe" | sed -n 's/.*file format //p')
 [ "$format" = pei-i386 ] || fail "Grinlet.exe in the zip is '$format', not a 32-bit Windows program"
 ok "it is a 32-bit Windows program ($format)"
+# The 32-bit program's budget: 512 KiB.
+budget=$((512 * 1024))
+size=$(stat -c %s "$unpacked/Grinlet.exe")
+[ "$size" -le "$budget" ] || fail "Grinlet.exe is $size bytes, over its budget of $budget bytes ($((budget / 1024)) KiB)"
+ok "it is $size bytes, within its budget of $budget bytes ($((budget / 1024)) KiB)"
+legal=$(LC_ALL=C i686-w64-mingw32-windres -i "$unpacked/Grinlet.exe" -O rc | sed -n 's/^ *VALUE "LegalCopyright", "\(.*\)"$/\1/p')
+[ "$legal" = "Copyright (c) 2026 the Grinlet developers. MIT licence." ] ||
+  fail "its version information's LegalCopyright is '$legal', not the licence"
+ok "its version information names the licence: $legal"
 for help in Grinlet.hlp Grinlet.html; do
   cmp -s "$unpacked/$help" "help/$help" || fail "$help in the zip differs from help/$help"
   ok "its $help is help/$help"
@@ -54,6 +68,29 @@ iconv -f UTF-8 -t UTF-16LE "$readme" >/dev/null || fail "readme.txt is not valid
 grep -q "Grinlet ver\.$version" "$readme" || fail "readme.txt does not name version $version"
 grep -q '@' "$readme" && fail "readme.txt holds an unreplaced @VARIABLE@: $(grep '@' "$readme")"
 ok "readme.txt: UTF-8 with a byte-order mark, CR LF line ends, version $version"
+
+# The licence and the notices: as in the source, with CR LF line ends for Notepad.
+for text in LICENSE.txt:LICENSE THIRD-PARTY-NOTICES.txt:dist/THIRD-PARTY-NOTICES.txt; do
+  name=${text%%:*} source=${text#*:}
+  cmp -s <(sed 's/$/\r/' "$source") "$unpacked/$name" || fail "$name in the zip is not $source with CR LF line ends"
+  LC_ALL=C grep -q '[^[:print:][:space:]]' "$unpacked/$name" && fail "$name holds more than plain ASCII text"
+  ok "its $name is $source, with CR LF line ends"
+done
+grep -q '^MIT License' LICENSE && grep -qx 'Copyright (c) 2026 the Grinlet developers' LICENSE ||
+  fail "LICENSE is not the MIT licence of the Grinlet developers"
+ok "LICENSE is the MIT licence, Copyright (c) 2026 the Grinlet developers"
+
+# What the link put into each build, read from its linker map, against the notices the zip carries: every library
+# whose licence asks for a notice has it, and no notice is there of a library that is not linked in.
+for build in win32 win64; do
+  map="build/$build/Grinlet.map"
+  [ -f "$map" ] || { [ $build = win64 ] && continue; fail "no linker map at $map"; }
+  [ ! "$map" -ot "build/$build/Grinlet.exe" ] || fail "$map is older than build/$build/Grinlet.exe"
+  echo "the libraries in build/$build/Grinlet.exe (its linker map):"
+  python3 tools/release/linked-libraries.py "$map" "$unpacked/THIRD-PARTY-NOTICES.txt" | sed 's/^/  /' ||
+    fail "the link of build/$build/Grinlet.exe and the zip's THIRD-PARTY-NOTICES.txt do not agree"
+  ok "THIRD-PARTY-NOTICES.txt carries the notice of every library linked into build/$build/Grinlet.exe that asks for one"
+done
 
 # The same commit, cloned afresh at another path, built (the 32-bit program only) and packed again.
 rm -rf "$second"

@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# No trace beyond Grinlet.ini: Grinlet in a fresh prefix, used as a person would (a copy from the palette and one from
+# the tray menu, the about box, minimised to the tray and restored, quit), leaves the prefix's files and registry as
+# they were, and writes only Grinlet.ini beside the program; a start of another copy while it runs changes no file at
+# once, and nothing at all by the end (its registry writes would be saved when the wine server ends).
+# Compared by traces.py: every file and folder of the prefix and of the programs' folders, every key and value of the
+# prefix's registry (its .reg files, each key with its time of last change), before and after.
+# What Wine itself changes whenever its server starts, whatever program runs, is listed in WINE_OWN with the reason:
+# a program that does nothing (waitidle.exe, which looks for a window that is not there) shows it first.
+source "$(dirname "$0")/lib.sh"
+
+# The changes Wine makes at every start of a prefix's server, as traces.py prints them (patterns).
+WINE_OWN=(
+  # The mount manager makes its links to the serial ports (dosdevices/com1) afresh.
+  'folder prefix/dosdevices changed'
+  # The list of network cards is made afresh (a volatile key, so only its parent's time is saved).
+  'key system.reg Software/Microsoft/Windows NT/CurrentVersion written'
+  'key system.reg Software/Microsoft/Windows NT/CurrentVersion/NetworkCards removed'
+  # The font system notes the code pages it set up the fonts for.
+  'key user.reg Software/Wine/Fonts written'
+)
+# Plug and play installs the devices it finds again: the display, the mouse and keyboard (HID), the PCI bus. Wine 8
+# saves them under CurrentControlSet, Wine 10 under ControlSet001, which CurrentControlSet links to.
+for set in CurrentControlSet ControlSet001; do
+  WINE_OWN+=("key system.reg System/$set/Control/Class/* written"
+             "value system.reg System/$set/Control/Class/* \"DriverDateData\" changed"
+             "value system.reg System/$set/Control/Class/* @ removed"
+             "key system.reg System/$set/Control/DeviceClasses/* written"
+             "key system.reg System/$set/Enum/* written")
+done
+# Grinlet's one trace: its placement file beside the program, written through a temporary file beside it.
+GRINLET_OWN=('file app/Grinlet.ini created' 'folder app changed')
+
+# A fresh prefix: a copy of the test prefix as it was made, before anything ran in it (grinlet.sh keeps it). The user
+# folders that wine links to the home folder (Documents, Desktop ...) become folders of the copy's own, so that
+# whatever is written there stays where the comparison sees it.
+TEMPLATE="$WINEPREFIX-fresh"
+[ -f "$TEMPLATE/system.reg" ] || fail "no fresh copy of the test prefix at $TEMPLATE: the test command keeps one" \
+  "when it makes the test prefix (prepare_wine_prefix in grinlet.sh)"
+PREFIX="$RW_DIR.prefix"
+# At the end the fresh prefix's server goes (never the test prefix's), and the prefix with it.
+trap '[ "$WINEPREFIX" != "$PREFIX" ] || "${RW_WINESERVER[@]}" -k 2>/dev/null || true; rw_cleanup; rm -rf "$PREFIX" "$RW_DIR".*.json' EXIT
+copied=$SECONDS
+cp -a "$TEMPLATE" "$PREFIX"
+find "$PREFIX/drive_c/users" -type l -lname '/*' | while read -r link; do rm "$link"; mkdir "$link"; done
+echo "a fresh prefix, copied in $((SECONDS - copied)) s: $PREFIX"
+export WINEPREFIX=$PREFIX
+
+# The program in a folder of its own, and another copy of it elsewhere; the test's helpers stay outside both.
+APP="$RW_DIR/app" OTHER="$RW_DIR/other"
+mkdir -p "$APP" "$OTHER"
+cp "$RW_DIR/Grinlet.exe" "$APP/Grinlet.exe"
+cp "$RW_DIR/Grinlet.exe" "$OTHER/Grinlet.exe"
+RW_PROGRAM="$APP/Grinlet.exe"
+rw_build_helper waitidle
+
+snapshot() { python3 "$ROOT/tests/realwindow/traces.py" snapshot "$RW_DIR.$1.json" "$PREFIX" "$APP" "$OTHER"; }
+changes() { python3 "$ROOT/tests/realwindow/traces.py" diff "$RW_DIR.$1.json" "$RW_DIR.$2.json"; }
+# The wine server saves the registry to the .reg files when it ends, a few seconds after its last program.
+server_ends() { "${RW_WINESERVER[@]}" -w; }
+
+# Prints each change that none of the patterns allows.
+not_allowed() {  # CHANGES PATTERN...
+  local change pattern allowed
+  while IFS= read -r change; do
+    [ -n "$change" ] || continue
+    allowed=no
+    for pattern in "${@:2}"; do [[ "$change" == $pattern ]] && { allowed=yes; break; }; done
+    [ $allowed = yes ] || printf '%s\n' "$change"
+  done <<<"$1"
+}
+
+# Fails naming every change that is neither Wine's own nor among the allowed ones.
+check_only() {  # DESCRIPTION CHANGES PATTERN...
+  local stray
+  stray=$(not_allowed "$2" "${WINE_OWN[@]}" "${@:3}")
+  [ -z "$stray" ] || fail "$1; it also changed:"$'\n'"$stray"
+  echo "ok: $1"
+}
+
+click_at() {  # x y [button] [repeat]
+  xdotool mousemove "$1" "$2"; sleep 0.3
+  xdotool click --repeat "${4:-1}" --delay 120 "${3:-1}"; sleep 0.8
+}
+open_menus() { rw_open_menu_heights | grep -c . || true; }
+window_shown() { [ -n "$(xdotool search --onlyvisible --name '^Grinlet$' 2>/dev/null)" ] && echo yes || echo no; }
+
+# A program that does nothing, in the fresh prefix: what Wine changes by itself.
+snapshot fresh
+rw_wine "$RW_DIR/waitidle.exe" NoSuchWindowClass && fail "waitidle.exe found a window of a class that nobody made"
+server_ends
+snapshot idle
+wine_own=$(changes fresh idle)
+echo "what Wine changed for a program that does nothing:"
+sed 's/^/  /' <<<"$wine_own"
+check_only "Wine's own changes are those listed in WINE_OWN" "$wine_own"
+
+# Grinlet, used: no placement file yet, so it opens at the top left over Wine's tray window, and is moved off it.
+rw_start
+rw_drag 30 10 230 170   # the title bar by its text, left of the caption buttons
+check_eq "the window was moved off the tray window" "200 160 120 300" "$(rw_geometry)"
+rw_focus
+rw_keys Home
+xdotool keydown Return; sleep 0.5; xdotool keyup Return   # the copy happens as the key comes up
+check_eq "Enter in the palette copies \"Smile\"" ":-) " "$(rw_until ":-) " rw_clipboard)"
+rw_keys shift+F10   # the main menu
+rw_keys a           # its "バージョン情報(&A)..."
+rw_wait_box Grinlet >/dev/null || fail "the about box did not open"
+rw_keys Return
+rw_box_texts Grinlet >/dev/null && fail "Enter did not close the about box"
+echo "ok: the about box opened and closed"
+
+# A start of the copy in the other folder while Grinlet runs: it finds the running one and ends, changing no file.
+snapshot running
+exit_file="$RW_DIR.second"
+(cd "$OTHER" && rw_wine "$OTHER/Grinlet.exe"; echo $? >"$exit_file") &
+second=$!
+for _ in $(seq 80); do [ -s "$exit_file" ] && break; sleep 0.25; done
+[ -s "$exit_file" ] || { pkill -P "$second" 2>/dev/null || true; fail "the second start did not end within 20 s"; }
+check_eq "a second start, of the copy in the other folder, ends with exit code 0" 0 "$(cat "$exit_file")"
+sleep "$RW_SETTLE"
+snapshot second
+check_eq "the second start changed no file and no folder" "" "$(changes running second | grep -E '^(file|folder) ' || true)"
+
+rw_focus
+eval "$(xdotool getwindowgeometry --shell "$RW_WINDOW")"
+click_at $((X + WIDTH - 50)) $((Y + 12))   # the minimise box
+check_eq "minimised, only the tray icon is left" no "$(rw_until no window_shown)"
+TRAY=$(rw_wait_tray) || fail "the tray window did not appear"
+eval "$(xdotool getwindowgeometry --shell "$TRAY")"
+ICON_X=$((X + 13)) ICON_Y=$((Y + HEIGHT - 14))   # Grinlet's icon is the tray's first
+click_at "$ICON_X" "$ICON_Y"
+check_eq "a left click on the icon opens the emoticon menu" 1 "$(rw_until 1 open_menus)"
+click_at 60 $((ICON_Y + 37 + 8 * 18))   # below its title and separator, 18 pixels a line: the ninth, "Thumb Up"
+check_eq "choosing \"Thumb Up\" in the tray menu copies its code" "(Y) " "$(rw_until "(Y) " rw_clipboard)"
+click_at "$ICON_X" "$ICON_Y" 1 2
+check_eq "a double click on the icon restores the window" yes "$(rw_until yes window_shown)"
+RW_WINDOW=$(rw_wait_window '^Grinlet$')
+rw_quit_from_menu
+check_eq "exit in the main menu ends the program with exit code 0" 0 "$(rw_wait_exit)"
+server_ends
+snapshot used
+used=$(changes idle used)
+echo "what the run of Grinlet, with the second start, changed:"
+sed 's/^/  /' <<<"$used"
+check_eq "Grinlet wrote its placement file beside itself" yes "$([ -f "$APP/Grinlet.ini" ] && echo yes || echo no)"
+check_eq "and none beside the second start" no "$([ -e "$OTHER/Grinlet.ini" ] && echo yes || echo no)"
+check_only "Grinlet changed nothing but Grinlet.ini beside the program" "$used" "${GRINLET_OWN[@]}"
