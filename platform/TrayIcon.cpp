@@ -189,7 +189,6 @@ void TTrayIcon::AskForKeyboardNotifications() {
     NOTIFYICONDATAW data = IconData(0);
     data.uVersion = NOTIFYICON_VERSION_4;
     newerVersion_ = NotifyFunction(NIM_SETVERSION, &data) != FALSE;
-    input_.SetNewerVersion(newerVersion_);
 }
 
 void TTrayIcon::GiveFocusBack() {
@@ -261,11 +260,11 @@ void TTrayIcon::Run(const TTrayNotification& start, const TTrayReaction& reactio
         if (reaction.keySelect && OnKeySelect) OnKeySelect(this, anchor.x, anchor.y);
         if (reaction.contextMenu && OnContextMenu) OnContextMenu(this, anchor.x, anchor.y);
     } catch (...) {
-        input_.Ended(false, false, GetTickCount());
+        input_.Ended(false, false);
         throw;
     }
-    const TTrayReaction after = input_.Ended(TPopupMenu::PopupCount() != menusBefore,
-                                             TPopupMenu::CommandCount() != commandsBefore, GetTickCount());
+    const TTrayReaction after =
+        input_.Ended(TPopupMenu::PopupCount() != menusBefore, TPopupMenu::CommandCount() != commandsBefore);
     if (after.restore) Application->Restore();  // a double click on the icon while the menu was open
     if (after.focusBack) GiveFocusBack();
 }

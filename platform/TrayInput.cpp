@@ -11,11 +11,6 @@ std::int32_t Since(std::uint32_t earlier, std::uint32_t later) { return static_c
 
 }  // namespace
 
-void TTrayInput::SetNewerVersion(bool newer) {
-    newerVersion_ = newer;
-    rightReleased_.reset();
-}
-
 TTrayReaction TTrayInput::Notify(const TTrayNotification& notification) {
     if (Busy()) return WhileBusy(notification);
     switch (notification.kind) {
@@ -27,7 +22,7 @@ TTrayReaction TTrayInput::Notify(const TTrayNotification& notification) {
         return Run(notification, reaction);
     }
     case TTrayNotification::release:
-        if (newerVersion_ && notification.button == TMouseButton::mbRight) rightReleased_ = notification.time;
+        if (notification.button == TMouseButton::mbRight) rightReleased_ = notification.time;
         // The release of a press that opened a menu, or of a double click, belongs to that click: it opens no second menu.
         if (answeredPress_ == notification.button) {
             answeredPress_.reset();
@@ -69,10 +64,9 @@ TTrayReaction TTrayInput::WhileBusy(const TTrayNotification& notification) {
         return {.closeMenu = true};
     case TTrayNotification::release:
         if (running.unreleased == notification.button) running.unreleased.reset();
-        if (newerVersion_ && notification.button == TMouseButton::mbRight) rightReleased_ = notification.time;
         return {};
-    case TTrayNotification::contextMenu:
-        rightReleased_.reset();  // the click's or a key's, it belongs to the menu that is open
+    case TTrayNotification::contextMenu:  // the click's or a key's, it belongs to the menu that is open
+        rightReleased_.reset();
         return {};
     case TTrayNotification::select:
     case TTrayNotification::keySelect:  // Enter's second NIN_KEYSELECT: the menu holds the keyboard while it is open
@@ -93,15 +87,11 @@ void TTrayInput::DoubleClicked(TMouseButton button) {
     running_->unreleased = button;
 }
 
-TTrayReaction TTrayInput::Ended(bool menuOpened, bool commandRan, std::uint32_t time) {
-    if (!running_) return {};
+TTrayReaction TTrayInput::Ended(bool menuOpened, bool commandRan) {
     const Start start = *std::exchange(running_, std::nullopt);
-    // A WM_CONTEXTMENU sent right after a right release waited behind the handler.
-    if (rightReleased_) rightReleased_ = time;
     TTrayReaction after;
     after.restore = std::exchange(restoreAfter_, false);
-    const bool answered = menuOpened || after.restore || start.notification.kind == TTrayNotification::doubleClick;
-    if (start.unreleased && answered) answeredPress_ = start.unreleased;
+    if (menuOpened || start.notification.kind == TTrayNotification::doubleClick) answeredPress_ = start.unreleased;
     // The keyboard user came from the notification area and goes back there when the menu is dismissed; a command
     // chosen leads elsewhere (a page opened, say), and a restored window takes the foreground.
     const bool fromKey = start.notification.kind == TTrayNotification::keySelect ||
@@ -146,8 +136,8 @@ bool TTrayInput::Triggers(TTrayIconMessage setting, TMouseButton button, TTrayNo
 }
 
 bool TTrayInput::IsSecondPress(TMouseButton button, std::uint32_t time, int x, int y) const {
-    if (!running_ || running_->notification.kind != TTrayNotification::press) return false;  // a key's menu
     const TTrayNotification& first = running_->notification;
+    if (first.kind != TTrayNotification::press) return false;  // a key's menu
     return button == first.button && Since(first.time, time) <= static_cast<std::int32_t>(settings.doubleClickTime) &&
            std::abs(x - first.x) <= settings.doubleClickWidth / 2 && std::abs(y - first.y) <= settings.doubleClickHeight / 2;
 }

@@ -61,23 +61,20 @@ public:
         std::uint32_t doubleClickTime = 500;          // milliseconds, as the system's setting
         int doubleClickWidth = 4, doubleClickHeight = 4;  // the rectangle a second press must fall in
     };
-    // With the newer callback version the shell follows a right release with WM_CONTEXTMENU of its own, and this
-    // long after the release (or after the handler that the release ran) it still belongs to that click.
+    // With the newer callback version the shell follows a right release at once with a WM_CONTEXTMENU of its own:
+    // until this long after the release, one belongs to that click.
     static constexpr std::uint32_t kClickFollowUpTime = 1000;
 
     Settings settings;
-
-    // The shell took the newer callback version (it forgets it with the icon, so this is set after each add).
-    void SetNewerVersion(bool newer);
 
     // What a notification leads to. While a handler runs (its menu open) nothing starts another one.
     TTrayReaction Notify(const TTrayNotification& notification);
     // A press that the icon never hears of because it landed on the menu that a press on the icon opened: whether it
     // is the second press of a double click on the icon. Then it belongs to the icon and closes the menu.
     bool PressOnMenu(TMouseButton button, std::uint32_t time, int x, int y);
-    // The handler that the last reaction ran has returned, its menu (if it opened one) closed, and a command of the
-    // menu run or not. What follows from that.
-    TTrayReaction Ended(bool menuOpened, bool commandRan, std::uint32_t time);
+    // The handler that the last reaction ran (while Busy) has returned, its menu (if it opened one) closed, and a
+    // command of the menu run or not. What follows from that.
+    TTrayReaction Ended(bool menuOpened, bool commandRan);
 
     bool Busy() const { return running_.has_value(); }
 
@@ -92,12 +89,12 @@ private:
     TTrayReaction Triggered(TMouseButton button, TTrayNotification::Kind kind) const;
     bool Triggers(TTrayIconMessage setting, TMouseButton button, TTrayNotification::Kind kind) const;
     TTrayReaction WhileBusy(const TTrayNotification& notification);
-    void DoubleClicked(TMouseButton button);  // while a handler runs
+    // These two while a handler runs.
+    void DoubleClicked(TMouseButton button);
     bool IsSecondPress(TMouseButton button, std::uint32_t time, int x, int y) const;
     bool IsClickFollowUp(std::uint32_t time) const;
     TTrayReaction Run(const TTrayNotification& start, TTrayReaction reaction);
 
-    bool newerVersion_ = false;
     std::optional<Start> running_;
     bool restoreAfter_ = false;                        // a double click came while the menu was open
     std::optional<TMouseButton> answeredPress_;        // a click answered already: its release does nothing more

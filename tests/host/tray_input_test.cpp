@@ -21,13 +21,13 @@ namespace {
 
 // The icon as the program sets it up, played through a sequence of steps: the shell's notifications ("L down",
 // "R up", "select", "key", "context" ...), a press landing on the open menu ("L down on menu"), the person closing the
-// menu ("Escape") or choosing in it ("choose"), and time passing ("wait 2000"). What the person sees is written down.
+// menu ("Escape") or choosing in it ("choose"), and time passing ("wait 2000"); each step comes 20 ms after the one
+// before, waits included. What the person sees is written down.
 class Icon {
 public:
-    explicit Icon(bool newerVersion) {
+    Icon() {
         input_.settings.restoreOn = TTrayIconMessage::imDoubleClick;
         input_.settings.popupMenuOn = TTrayIconMessage::imRightClickUp;
-        input_.SetNewerVersion(newerVersion);
     }
 
     void Play(const std::vector<std::string>& steps) {
@@ -105,7 +105,7 @@ private:
     }
 
     void End(bool commandRan) {
-        const TTrayReaction after = input_.Ended(opened_, commandRan, clock_);
+        const TTrayReaction after = input_.Ended(opened_, commandRan);
         menuOpen_ = opened_ = false;
         if (after.restore) seen.push_back("restore");
         if (after.focusBack) seen.push_back("focus back");
@@ -120,7 +120,6 @@ private:
 
 struct Sequence {
     const char* what;
-    bool newerVersion;
     std::vector<std::string> steps;
     std::vector<std::string> seen;
 };
@@ -129,57 +128,71 @@ struct Sequence {
 const Sequence kSequences[] = {
     // The oldest callback version: the mouse messages alone. A menu opened by a press is open when its release comes,
     // or, where the shell is slow, already closed.
-    {"oldest version: left click", false, {"L down", "L up", "Escape"}, {"emoticon menu"}},
-    {"oldest version: left click, released after the menu closed", false, {"L down", "Escape", "L up"}, {"emoticon menu"}},
-    {"oldest version: right click", false, {"R down", "R up", "Escape"}, {"main menu"}},
-    {"oldest version: right click, released after the menu closed", false, {"R down", "Escape", "R up"}, {"main menu"}},
-    {"oldest version: right click, the main menu chosen from", false, {"R down", "choose", "R up"}, {"main menu"}},
-    {"oldest version: middle click", false, {"M down", "M up"}, {}},
-    {"oldest version: the pointer moving over the icon", false, {"move", "move"}, {}},
-    {"oldest version: double click, the second press landing on the menu", false,
+    {"oldest version: left click", {"L down", "L up", "Escape"}, {"emoticon menu"}},
+    {"oldest version: left click, released after the menu closed", {"L down", "Escape", "L up"}, {"emoticon menu"}},
+    {"oldest version: right click", {"R down", "R up", "Escape"}, {"main menu"}},
+    {"oldest version: right click, released after the menu closed", {"R down", "Escape", "R up"}, {"main menu"}},
+    {"oldest version: right click, the main menu chosen from", {"R down", "choose", "R up"}, {"main menu"}},
+    {"oldest version: middle click", {"M down", "M up"}, {}},
+    {"oldest version: the pointer moving over the icon", {"move", "move"}, {}},
+    {"oldest version: double click, the second press landing on the menu",
      {"L down", "L up", "L down on menu", "L up"}, {"emoticon menu", "close menu", "restore"}},
-    {"oldest version: double click, reported by the shell while the menu is open", false,
+    {"oldest version: double click, reported by the shell while the menu is open",
      {"L down", "L up", "L double", "L up"}, {"emoticon menu", "close menu", "restore"}},
-    {"oldest version: right double click", false,
+    {"oldest version: right double click",
      {"R down", "R up", "R double", "R up"}, {"main menu", "close menu", "restore"}},
-    {"oldest version: a second click long after the first, on the open menu", false,
+    {"oldest version: a second click long after the first, on the open menu",
      {"L down", "L up", "wait 900", "L down on menu", "Escape", "L up"}, {"emoticon menu"}},
-    {"oldest version: a right click while the emoticon menu is open closes it and opens the main menu", false,
+    {"oldest version: a right click while the emoticon menu is open closes it and opens the main menu",
      {"L down", "L up", "R down", "R up", "Escape"}, {"emoticon menu", "close menu", "main menu"}},
-    {"oldest version: the keyboard, which it reports as a right click", false,
+    {"oldest version: a middle click, then a left click", {"M down", "M up", "L down", "L up", "Escape"},
+     {"emoticon menu"}},
+    {"oldest version: right double click, each notification after the menu closed",
+     {"R down", "Escape", "R up", "R double", "R up"}, {"main menu", "restore"}},
+    {"oldest version: a right release alone (pressed elsewhere) after a right click",
+     {"R down", "R up", "Escape", "wait 2000", "R up", "Escape"}, {"main menu", "main menu"}},
+    {"oldest version: the keyboard, which it reports as a right click",
      {"R down", "R up", "Escape"}, {"main menu"}},
 
     // Version 4.
-    {"left click", true, {"L down", "L up", "select", "Escape"}, {"emoticon menu"}},
-    {"left click, released after the menu closed", true, {"L down", "Escape", "L up", "select"}, {"emoticon menu"}},
-    {"right click", true, {"R down", "R up", "context", "Escape"}, {"main menu"}},
-    {"right click, released after the menu closed", true, {"R down", "Escape", "R up", "context"}, {"main menu"}},
-    {"double click with the menu open", true,
+    {"left click", {"L down", "L up", "select", "Escape"}, {"emoticon menu"}},
+    {"left click, released after the menu closed", {"L down", "Escape", "L up", "select"}, {"emoticon menu"}},
+    {"right click", {"R down", "R up", "context", "Escape"}, {"main menu"}},
+    {"right click, released after the menu closed", {"R down", "Escape", "R up", "context"}, {"main menu"}},
+    {"double click with the menu open",
      {"L down", "L up", "select", "L down on menu", "L up", "select"}, {"emoticon menu", "close menu", "restore"}},
-    {"double click with the menu open, reported by the shell", true,
+    {"double click with the menu open, reported by the shell",
      {"L down", "L up", "select", "L double", "L up", "select"}, {"emoticon menu", "close menu", "restore"}},
-    {"Enter, which sends NIN_KEYSELECT twice", true, {"key", "key", "Escape"}, {"emoticon menu", "focus back"}},
-    {"Space", true, {"key", "Escape"}, {"emoticon menu", "focus back"}},
-    {"Enter, then an emoticon chosen", true, {"key", "key", "choose"}, {"emoticon menu"}},
-    {"the menu key", true, {"context", "Escape"}, {"main menu", "focus back"}},
-    {"Shift+F10", true, {"context", "Escape"}, {"main menu", "focus back"}},
-    {"the menu key, then a command chosen", true, {"context", "choose"}, {"main menu"}},
-    {"two key presses in a row, the first menu closed with Escape", true,
+    {"Enter, which sends NIN_KEYSELECT twice", {"key", "key", "Escape"}, {"emoticon menu", "focus back"}},
+    {"Space", {"key", "Escape"}, {"emoticon menu", "focus back"}},
+    {"Enter, then an emoticon chosen", {"key", "key", "choose"}, {"emoticon menu"}},
+    {"the menu key", {"context", "Escape"}, {"main menu", "focus back"}},
+    {"Shift+F10", {"context", "Escape"}, {"main menu", "focus back"}},
+    {"the menu key, then a command chosen", {"context", "choose"}, {"main menu"}},
+    {"two key presses in a row, the first menu closed with Escape",
      {"key", "key", "Escape", "wait 600", "key", "key", "Escape"},
      {"emoticon menu", "focus back", "emoticon menu", "focus back"}},
-    {"two key presses in a row, the first menu closed by a command", true,
+    {"two key presses in a row, the first menu closed by a command",
      {"key", "key", "choose", "context", "Escape"}, {"emoticon menu", "main menu", "focus back"}},
-    {"Enter, Escape, the menu key, Enter", true,
+    {"Enter, Escape, the menu key, Enter",
      {"key", "key", "Escape", "context", "Escape", "key", "key", "Escape"},
      {"emoticon menu", "focus back", "main menu", "focus back", "emoticon menu", "focus back"}},
-    {"a right release whose WM_CONTEXTMENU never comes, and the menu key later", true,
+    {"a right release whose WM_CONTEXTMENU never comes, and the menu key later",
      {"R down", "Escape", "R up", "wait 3000", "context", "Escape"}, {"main menu", "main menu", "focus back"}},
-    {"the menu key right after a right click whose WM_CONTEXTMENU came", true,
+    {"the menu key right after a right click whose WM_CONTEXTMENU came",
      {"R down", "Escape", "R up", "context", "wait 300", "context", "Escape"},
      {"main menu", "main menu", "focus back"}},
-    {"a click on the icon while a menu opened from the keyboard is open", true,
+    {"the click's WM_CONTEXTMENU at the last moment that it is the click's",
+     {"R down", "Escape", "R up", "wait 960", "context"}, {"main menu"}},
+    {"a WM_CONTEXTMENU a moment later is a key's",
+     {"R down", "Escape", "R up", "wait 961", "context", "Escape"}, {"main menu", "main menu", "focus back"}},
+    {"the menu key right after a left click", {"L down", "Escape", "L up", "select", "context", "Escape"},
+     {"emoticon menu", "main menu", "focus back"}},
+    {"a double click on the icon while a menu opened from the keyboard is open", {"key", "L double", "L up", "select"},
+     {"emoticon menu", "close menu", "restore"}},
+    {"a click on the icon while a menu opened from the keyboard is open",
      {"key", "L down", "L up", "select"}, {"emoticon menu", "close menu", "focus back"}},
-    {"a key after a click whose menu is open belongs to that menu", true,
+    {"a key after a click whose menu is open belongs to that menu",
      {"L down", "key", "Escape", "L up", "select"}, {"emoticon menu"}},
 };
 // clang-format on
@@ -187,7 +200,7 @@ const Sequence kSequences[] = {
 TEST(TrayInputTest, EachSequenceOfTheShellsOpensWhatThePersonAskedForOnce) {
     for (const Sequence& sequence : kSequences) {
         SCOPED_TRACE(sequence.what);
-        Icon icon(sequence.newerVersion);
+        Icon icon;
         icon.Play(sequence.steps);
         EXPECT_EQ(icon.seen, sequence.seen);
     }
@@ -203,6 +216,7 @@ TEST(TrayInputTest, SettingsChooseTheNotificationThatRestoresOrOpensTheOwnMenu) 
     } cases[] = {
         {TTrayIconMessage::imClick, TTrayNotification::release, TMouseButton::mbLeft, true},
         {TTrayIconMessage::imClick, TTrayNotification::release, TMouseButton::mbRight, false},
+        {TTrayIconMessage::imClick, TTrayNotification::press, TMouseButton::mbLeft, false},
         {TTrayIconMessage::imDoubleClick, TTrayNotification::doubleClick, TMouseButton::mbMiddle, true},
         {TTrayIconMessage::imDoubleClick, TTrayNotification::release, TMouseButton::mbLeft, false},
         {TTrayIconMessage::imMouseDown, TTrayNotification::press, TMouseButton::mbRight, true},
@@ -210,12 +224,15 @@ TEST(TrayInputTest, SettingsChooseTheNotificationThatRestoresOrOpensTheOwnMenu) 
         {TTrayIconMessage::imMouseUp, TTrayNotification::press, TMouseButton::mbLeft, false},
         {TTrayIconMessage::imLeftClickUp, TTrayNotification::release, TMouseButton::mbLeft, true},
         {TTrayIconMessage::imLeftClickUp, TTrayNotification::release, TMouseButton::mbMiddle, false},
+        {TTrayIconMessage::imLeftClickUp, TTrayNotification::doubleClick, TMouseButton::mbLeft, false},
         {TTrayIconMessage::imLeftDoubleClick, TTrayNotification::doubleClick, TMouseButton::mbLeft, true},
         {TTrayIconMessage::imLeftDoubleClick, TTrayNotification::doubleClick, TMouseButton::mbRight, false},
+        {TTrayIconMessage::imLeftDoubleClick, TTrayNotification::release, TMouseButton::mbLeft, false},
         {TTrayIconMessage::imRightClickUp, TTrayNotification::release, TMouseButton::mbRight, true},
         {TTrayIconMessage::imRightClickUp, TTrayNotification::release, TMouseButton::mbLeft, false},
         {TTrayIconMessage::imRightDoubleClick, TTrayNotification::doubleClick, TMouseButton::mbRight, true},
         {TTrayIconMessage::imRightDoubleClick, TTrayNotification::doubleClick, TMouseButton::mbLeft, false},
+        {TTrayIconMessage::imRightDoubleClick, TTrayNotification::release, TMouseButton::mbRight, false},
         {TTrayIconMessage::imNone, TTrayNotification::doubleClick, TMouseButton::mbLeft, false},
     };
     for (const Case& c : cases) {
@@ -268,9 +285,27 @@ TEST(TrayInputTest, SecondPressCountsAsDoubleClickOnlyWithinTheSystemsTimeAndRec
                 EXPECT_TRUE(reaction.closeMenu);
                 EXPECT_FALSE(reaction.RunsHandler());
             }
-            EXPECT_EQ(input.Ended(true, false, time + 10).restore, c.restores);
+            EXPECT_EQ(input.Ended(true, false).restore, c.restores);
         }
     }
+}
+
+// What a handler did decides what its click's release and a key's dismissal lead to: only a menu that opened answers
+// the click (its release then opens nothing more), and only a keyboard menu gives the focus back.
+TEST(TrayInputTest, OnlyAHandlerThatOpenedAMenuAnswersItsClickOrGivesTheFocusBack) {
+    for (bool menuOpened : {false, true}) {
+        SCOPED_TRACE(menuOpened ? "the handler opened a menu" : "the handler opened nothing");
+        TTrayInput input;
+        input.settings.popupMenuOn = TTrayIconMessage::imMouseUp;
+        ASSERT_TRUE(input.Notify({TTrayNotification::press, TMouseButton::mbMiddle, 10, 0, 0}).mouseDown);
+        input.Ended(menuOpened, false);
+        EXPECT_EQ(input.Notify({TTrayNotification::release, TMouseButton::mbMiddle, 30, 0, 0}).ownMenu, !menuOpened);
+        if (input.Busy()) input.Ended(true, false);
+        ASSERT_TRUE(input.Notify({TTrayNotification::keySelect, TMouseButton::mbLeft, 50, 0, 0}).keySelect);
+        EXPECT_EQ(input.Ended(menuOpened, false).focusBack, menuOpened);
+    }
+    TTrayInput idle;
+    EXPECT_FALSE(idle.PressOnMenu(TMouseButton::mbLeft, 10, 0, 0)) << "no menu of the icon's is open";
 }
 
 }  // namespace
