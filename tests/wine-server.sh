@@ -19,12 +19,13 @@ wine_command() {  # WINE
 }
 
 wine_server_pids() {  # PREFIX
-  local proc args
-  for proc in /proc/[0-9]*; do
+  local file args
+  for file in $(grep -lsa wineserver /proc/[0-9]*/cmdline); do
     # Emulated, the program's path is the second word (after qemu's); as its own, the first.
-    args=$({ tr '\0' ' ' <"$proc/cmdline"; } 2>/dev/null | cut -d' ' -f1-2) || continue
+    args=$({ tr '\0' ' ' <"$file"; } 2>/dev/null | cut -d' ' -f1-2) || continue
     [[ " $args" =~ [\ /]wineserver(32|64)?(\ |$) ]] || continue
-    { tr '\0' '\n' <"$proc/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$1" && echo "${proc#/proc/}"
+    { tr '\0' '\n' <"${file%cmdline}environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$1" || continue
+    file=${file#/proc/}; echo "${file%/cmdline}"
   done
   return 0
 }

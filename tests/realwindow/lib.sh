@@ -72,8 +72,8 @@ rw_grinlet_seen() {  # STARTED_PID
   local proc name parent depth
   [ -n "$(xdotool search --name '^Grinlet$' 2>/dev/null | head -n 1)" ] && return 0
   name=$(basename "${RW_PROGRAM:-$RW_DIR/Grinlet.exe}")
-  for proc in /proc/[0-9]*; do
-    { tr '\0' ' ' <"$proc/cmdline"; } 2>/dev/null | grep -qF "$name" || continue
+  for proc in $(grep -lsaF "$name" /proc/[0-9]*/cmdline); do
+    proc=${proc%/cmdline}
     { tr '\0' '\n' <"$proc/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
     parent=${proc#/proc/}
     for depth in $(seq 12); do
