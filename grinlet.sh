@@ -132,7 +132,8 @@ run_program() {
 # Every test layer; $1: "all" (both builds, both Wines) or "64" (the 64-bit build under Wine 8 only).
 # The layers run side by side, each on a virtual display and in wine prefixes of its own (real-window tests take
 # the focus and find windows by their titles), each with its output in build/logs/LAYER.log, printed whole when
-# the layer ends. A layer that fails fails the command. Every test run again is listed at the end (build/retries.log).
+# the layer ends. A layer that fails fails the command. Every test or start done again is listed at the end
+# (build/retries.log, tests/retry.sh).
 run_tests() {
   prepare_japanese_locale
   rm -rf build/realwindow/failures.log build/*/Testing/Temporary/LastTestsFailed.log build/retries.log
@@ -301,8 +302,9 @@ take_readme_pictures() {
   bash tools/readme-pictures.sh
 }
 
-# Each refusal of the picture-strip reader and of the placement file's reader switched off in turn, the readers'
-# host tests run against each (tests/mutation.py), in a build tree of its own. It runs beside the emulated layers at
+# Each refusal of the picture-strip reader and of the placement file's reader weakened in turn (left out, each part of
+# its condition, each limit moved by one), the readers' host tests run against each (tests/mutation.py), in a build
+# tree of its own. It runs beside the emulated layers at
 # a lower priority: it takes a few minutes, they take the most.
 run_mutation_layer() {
   echo "== mutation check of the readers' host tests"
