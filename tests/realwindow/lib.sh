@@ -108,7 +108,8 @@ rw_start_attempt() {  # [DIRECTORY]
   return 1
 }
 
-# Its window is found by its class; waitidle.exe waits until the program takes input.
+# Its window is found by its class (waitidle.exe waits for it up to 10 s), then waitidle.exe waits until the program
+# takes input.
 rw_wait_idle_attempt() {
   rw_wine "$RW_DIR/waitidle.exe" TGrinletForm && return 0
   RETRY_SUSPECT="the program's window was not found waiting for input"
