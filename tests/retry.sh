@@ -30,7 +30,9 @@ retry_note_servers() {  # PREFIX
 retry_probe() {  # WINE PREFIX
   local pid
   for pid in $RETRY_SERVERS; do
-    if ! kill -0 "$pid" 2>/dev/null; then
+    # Gone, or ended and not yet reaped (a zombie, "Z" in its state).
+    if [ "$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null | cut -d' ' -f1)" = "" ] ||
+       [ "$(sed 's/.*) //' "/proc/$pid/stat" 2>/dev/null | cut -d' ' -f1)" = Z ]; then
       echo "the wine server (pid $pid) that served it has gone"
       return 1
     fi
