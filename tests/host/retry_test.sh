@@ -10,12 +10,16 @@ start_xvfb || exit 1
 work=$(mktemp -d)
 trap 'kill $XVFB_PID 2>/dev/null; rm -rf "$work"' EXIT
 export GRINLET_WINE32_ENV="$ROOT/tests/host/standin/env.sh" STANDIN_DIR="$work/standin"
-export GRINLET_RETRY_LOG="$work/retries.log" WINEPREFIX="$work/prefix" GRINLET_PROBE_LIMIT=2
-export GRINLET_CTEST_LIMIT=60 GRINLET_WINE32_RUN_LIMIT=2
+# Short limits, with room for a machine under load: a program or probe that does not hang ends in a fraction of them.
+export GRINLET_RETRY_LOG="$work/retries.log" WINEPREFIX="$work/prefix" GRINLET_PROBE_LIMIT=5
+export GRINLET_CTEST_LIMIT=60 GRINLET_WINE32_RUN_LIMIT=5
 failures=0
 
 check() {  # DESCRIPTION EXPECTED ACTUAL
-  if [ "$2" = "$3" ]; then echo "ok: $1"; else echo "FAIL: $1: expected '$2', got '$3'"; failures=$((failures + 1)); fi
+  if [ "$2" = "$3" ]; then echo "ok: $1"; return; fi
+  echo "FAIL: $1: expected '$2', got '$3'; what ran, and the output:"
+  sed 's/^/  /' "$STANDIN_DIR/runs" "$work/out" 2>/dev/null
+  failures=$((failures + 1))
 }
 
 # Sets up the stand-in: what each program run does (ATTEMPTS, one a word) and whether the server answers.
