@@ -148,7 +148,8 @@ run_program() {
 # Every test layer; $1: "all" (both builds, both Wines) or "64" (the 64-bit build under Wine 8 only).
 # The layers run side by side, each on a virtual display and in wine prefixes of its own (real-window tests take
 # the focus and find windows by their titles), each with its output in build/logs/LAYER.log, printed whole when
-# the layer ends. A layer that fails fails the command. Every test run again is listed at the end (build/retries.log).
+# the layer ends. A layer that fails fails the command. Every test or start done again is listed at the end
+# (build/retries.log, tests/retry.sh).
 run_tests() {
   prepare_japanese_locale
   rm -rf build/realwindow/failures.log build/*/Testing/Temporary/LastTestsFailed.log build/retries.log
@@ -162,7 +163,7 @@ run_tests() {
   local failed=0
   wait_for_layers || failed=1
   [ $failed -eq 0 ] || print_failures
-  print_retries
+  print_retries || failed=1
   return $failed
 }
 
@@ -238,15 +239,17 @@ run_in_session() {  # ENV_SCRIPT LAYER
   "${sudo[@]}" "$1" session ./grinlet.sh test-in-session "$2"
 }
 
-# The tests run again, each for the fault of the emulation that it showed (tests/wine32-run, rw_start in
-# tests/realwindow/lib.sh).
+# Every test or start done again, each after the probe that showed the emulated wine server not answering
+# (tests/retry.sh); the run fails when a repeat had no such probe before it, or CTest ran a test twice.
 print_retries() {
+  source tests/retry.sh
   if [ -s build/retries.log ]; then
     echo "== retries"
     cat build/retries.log
   else
     echo "== retries: none"
   fi
+  retry_check build/host build/win64 build/win32 build/win64-wine10
 }
 
 # What failed in any layer, once more at the end of a long log.
@@ -281,11 +284,9 @@ run_tests_in_session() {  # wine32 | wine10
       open_display "$WINEPREFIX"
       prepare_wine_prefix test
       echo "== Windows-side tests, 32-bit (Wine 8 in the i386 chroot)"
-      # Emulated, a test program has now and then not ended, with nothing done: a test that never reached its
-      # first test is ended by tests/wine32-run together with its prefix's wine server as a timeout, and run once
-      # more; CTest reports both runs, and build/retries.log names it. A test that fails, or that hung after its
-      # first test had started, is never run again.
-      (cd build/win32 && ctest --output-on-failure --repeat after-timeout:2) || failed=1
+      # Each test once: tests/wine32-run runs a program again only when the emulated wine server was shown to have
+      # stopped answering (tests/retry.sh), and build/retries.log says so.
+      (cd build/win32 && ctest --output-on-failure) || failed=1
       end_wine_servers "$WINEPREFIX"
       echo "== real-window tests, 32-bit (Wine 8 in the i386 chroot, on Xvfb)"
       RW_BUILDS=win32 bash tests/realwindow/run-all.sh || failed=1 ;;
@@ -317,8 +318,9 @@ take_readme_pictures() {
   bash tools/readme-pictures.sh
 }
 
-# Each refusal of the picture-strip reader and of the placement file's reader switched off in turn, the readers'
-# host tests run against each (tests/mutation.py), in a build tree of its own. It runs beside the emulated layers at
+# Each refusal of the picture-strip reader and of the placement file's reader weakened in turn (left out, each part of
+# its condition, each limit moved by one), the readers' host tests run against each (tests/mutation.py), in a build
+# tree of its own. It runs beside the emulated layers at
 # a lower priority: it takes a few minutes, they take the most.
 run_mutation_layer() {
   echo "== mutation check of the readers' host tests"

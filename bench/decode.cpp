@@ -1,5 +1,6 @@
-// Times Grinlet's own PNG reader on the picture strips it ships: reading one strip into palette indices, as the
-// program does for the window's DPI at start. Each strip is read RUNS times (after one read that is not counted).
+// Times Grinlet's own PNG reader on the picture strips it ships: reading one strip into palette indices (or, for the
+// large set's truecolour strip, into its colours), as the program does at start for the window's DPI and for the large
+// set. Each strip is read RUNS times (after one read that is not counted).
 //   decode.exe RUNS STRIP.png [STRIP.png...]
 // Prints one line per strip: "decode NAME BYTES MEDIAN_MS MIN_MS MAX_MS".
 #include "Measure.h"
@@ -37,12 +38,17 @@ int wmain(int argc, wchar_t** argv) {
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
         std::wstring name = argv[i];
         name = name.substr(name.find_last_of(L"\\/") + 1);
+        // The colour type, in the header right after the signature: 2 for truecolour.
+        const bool truecolour = bytes.size() > 25 && bytes[25] == 2;
+        const auto read = [&] {
+            return truecolour ? png::ReadTruecolourPng(bytes).pixels.size() : png::ReadPalettePng(bytes).pixels.size();
+        };
         try {
             std::vector<double> times;
-            std::size_t pixels = png::ReadPalettePng(bytes).pixels.size();
+            std::size_t pixels = read();
             for (int run = 0; run < runs; ++run) {
                 const double start = NowMs();
-                pixels += png::ReadPalettePng(bytes).pixels.size();
+                pixels += read();
                 times.push_back(NowMs() - start);
             }
             const auto [least, most] = std::minmax_element(times.begin(), times.end());

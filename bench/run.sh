@@ -54,6 +54,8 @@ cp "$WIN64/Grinlet.exe" "$OUT/tools/floor.exe" "$OUT/tools/work.exe" "$OUT/tools
 cp "$OUT/instrumented/Grinlet.exe" "$RUN/GrinletMarks.exe"
 DECODE_FILES=()
 for size in "${DECODE_SIZES[@]}"; do DECODE_FILES+=("ImgList$size.png"); cp "resources/ImgList$size.png" "$RUN/"; done
+# The large set, never shown but read at every start (docs/pictures.md).
+DECODE_FILES+=(ImgListEmoji.png); cp resources/ImgListEmoji.png "$RUN/"
 
 # A virtual display, and a prefix whose windows are unmanaged, as the tests use.
 source tests/wine-server.sh  # end_wine_server
@@ -270,6 +272,12 @@ decode_rows() {
       echo "| Picture strip read by Grinlet's PNG reader, $size px | **not measured** | | | | |"
     fi
   done
+  line=$(echo "$DECODE" | awk '$1 == "decode" && $2 == "ImgListEmoji.png"')
+  if [ -n "$line" ]; then
+    echo "$line" | awk -v r="$DECODES" '{ printf "| Large set'"'"'s strip (32 px truecolour, never shown, read at every start) read by Grinlet'"'"'s PNG reader (%s bytes), median of %s (range), ms | %.2f (%.2f–%.2f) | | | | |\n", $3, r, $4, $5, $6 }'
+  else
+    echo "| Large set's strip read by Grinlet's PNG reader | **not measured** | | | | |"
+  fi
 }
 
 echo "Soak: $COPIES copies, $MENUS tray menus..." >&2

@@ -39,3 +39,9 @@ if(GRINLET_TESTS)
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
   add_test(NAME host.doc_links COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/host/doc_links.py ${CMAKE_SOURCE_DIR})
 endif()
+
+# The one door for repeats in the test layers (tests/retry.sh), through tests/wine32-run and the real-window start,
+# against a stand-in for the emulated Wine (tests/host/standin/env.sh), on a virtual display of its own.
+if(GRINLET_TESTS)
+  add_test(NAME host.retries COMMAND bash ${CMAKE_SOURCE_DIR}/tests/host/retry_test.sh)
+endif()

@@ -1,17 +1,45 @@
-# Ends a test prefix's wine server, with every program it still runs, through the Wine that serves that prefix: the
-# one place that knows each Wine's wineserver. Source it.
-#   end_wine_server WINE PREFIX
+# How each Wine is reached, and how a test prefix's wine server is found and ended, with every program it still runs:
+# the one place that knows each Wine's commands. Source it.
+#   wine_command WINE            prints the command that runs a program under that Wine
+#   wine_server_pids PREFIX      prints the pids of the prefix's running wine servers
+#   end_wine_server WINE PREFIX  ends the prefix's wine server and its programs, within 20 s
 # WINE: wine8 (the host's), wine32 (the i386 chroot's, tests/wine32/env.sh) or wine10 (the trixie chroot's,
-# tests/wine10/env.sh); the chroots' are reached only inside their sessions.
+# tests/wine10/env.sh); the chroots' are reached only inside their sessions. GRINLET_WINE32_ENV stands another script
+# in for tests/wine32/env.sh (the stand-in of tests/host/retry_test.sh).
 WINE_SERVER_TESTS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+WINE32_ENV=${GRINLET_WINE32_ENV:-$WINE_SERVER_TESTS/wine32/env.sh}
+
+wine_command() {  # WINE
+  case "$1" in
+    wine8) echo wine ;;
+    wine32) echo "$WINE32_ENV exec wine" ;;
+    wine10) echo "$WINE_SERVER_TESTS/wine10/env.sh exec wine" ;;
+    *) echo "wine_command: no wine called '$1'" >&2; return 2 ;;
+  esac
+}
+
+wine_server_pids() {  # PREFIX
+  local file args
+  for file in $(grep -lsa wineserver /proc/[0-9]*/cmdline); do
+    # Emulated, the program's path is the second word (after qemu's); as its own, the first.
+    args=$({ tr '\0' ' ' <"$file"; } 2>/dev/null | cut -d' ' -f1-2) || continue
+    [[ " $args" =~ [\ /]wineserver(32|64)?(\ |$) ]] || continue
+    { tr '\0' '\n' <"${file%cmdline}environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$1" || continue
+    file=${file#/proc/}; echo "${file%/cmdline}"
+  done
+  return 0
+}
 
 end_wine_server() {  # WINE PREFIX
-  local server
+  local server pid
   case "$1" in
     wine8) server=(wineserver) ;;
-    wine32) server=("$WINE_SERVER_TESTS/wine32/env.sh" exec wineserver) ;;
+    wine32) server=("$WINE32_ENV" exec wineserver) ;;
     wine10) server=("$WINE_SERVER_TESTS/wine10/env.sh" exec wineserver) ;;
     *) echo "end_wine_server: no wine called '$1'" >&2; return 2 ;;
   esac
-  WINEPREFIX=$2 "${server[@]}" -k >/dev/null 2>&1 || true
+  # A server that no longer answers does not answer "-k" either: then it is ended outright, which ends its programs.
+  WINEPREFIX=$2 timeout -k 5 15 "${server[@]}" -k >/dev/null 2>&1 && return 0
+  for pid in $(wine_server_pids "$2"); do kill -KILL "$pid" 2>/dev/null || true; done
+  return 0
 }

@@ -249,4 +249,12 @@ TEST(Inflate, RefusesWhatTheFormatForbidsWithItsReason) {
     for (const auto& c : cases) EXPECT_EQ(Refusal(c.stream), c.reason) << c.fault;
 }
 
+// A match may reach back to the very first byte: the limit of the distance check is the data made so far, not one less.
+TEST(Inflate, CopiesAMatchFromTheVeryFirstByte) {
+    BitWriter bits;
+    FixedSymbol(FixedSymbol(FixedSymbol(FixedSymbol(bits.Bits(1, 1).Bits(1, 2), 'a'), 'b'), 257).Code(1, 5), 256);  // "ab", 3 at 2
+    const Bytes made{'a', 'b', 'a', 'b', 'a'};
+    EXPECT_EQ(png::Inflate(bits.Stream(made), 100), made);
+}
+
 }  // namespace

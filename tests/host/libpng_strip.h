@@ -72,8 +72,9 @@ inline Bytes Write(const png::TruecolourImage& image, const Options& options = {
                      });
 }
 
-// The palette indices libpng reads, or false where libpng refuses the bytes.
-inline bool Read(const Bytes& bytes, int& width, int& height, Bytes& pixels) {
+// The palette indices (or, for PNG_COLOR_TYPE_RGB, the red, green and blue of each pixel) libpng reads, or false where
+// libpng refuses the bytes or they are of another colour type.
+inline bool Read(const Bytes& bytes, int& width, int& height, Bytes& pixels, int colourType = PNG_COLOR_TYPE_PALETTE) {
     struct Source {
         const Bytes* bytes;
         std::size_t next;
@@ -92,14 +93,15 @@ inline bool Read(const Bytes& bytes, int& width, int& height, Bytes& pixels) {
         from.next += length;
     });
     png_read_info(read, info);
-    if (png_get_color_type(read, info) != PNG_COLOR_TYPE_PALETTE || png_get_bit_depth(read, info) != 8) {
+    if (png_get_color_type(read, info) != colourType || png_get_bit_depth(read, info) != 8) {
         png_destroy_read_struct(&read, &info, nullptr);
         return false;
     }
     width = static_cast<int>(png_get_image_width(read, info));
     height = static_cast<int>(png_get_image_height(read, info));
-    pixels.assign(static_cast<std::size_t>(width) * height, 0);
-    for (int y = 0; y < height; ++y) png_read_row(read, &pixels[static_cast<std::size_t>(y) * width], nullptr);
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * (colourType == PNG_COLOR_TYPE_RGB ? 3 : 1);
+    pixels.assign(rowBytes * height, 0);
+    for (int y = 0; y < height; ++y) png_read_row(read, &pixels[y * rowBytes], nullptr);
     png_read_end(read, nullptr);
     png_destroy_read_struct(&read, &info, nullptr);
     return true;

@@ -69,6 +69,8 @@ TEST(ValueOf, FindsTheFirstLineWhoseNameMatches) {
         std::string_view key;
         std::string value;
     } cases[] = {
+        // First, before any name longer than its key: a name that is only the key's start is not the key.
+        {{"Lef=3", "Left=2"}, "Left", "2"},
         {{"Left=10"}, "Left", "10"},
         {{"left=10"}, "Left", "10"},
         {{"LEFT=10"}, "left", "10"},

@@ -1,6 +1,7 @@
-// Throws damaged picture strips at the PNG reader: each must be refused with a FormatError or read as libpng reads
-// it, and nothing may be read outside the bytes given (the sanitizers and the library's assertions watch). Each run
-// takes the fixed seed and a new one (fuzz_seeds.h).
+// Throws damaged picture strips, palette and truecolour, at the PNG reader: each must be refused with a FormatError or
+// read as libpng reads it, and nothing may be read outside the bytes given (the sanitizers and the library's assertions
+// watch). Each run takes the fixed seed and a new one (fuzz_seeds.h), and with each the damage must reach the reader's
+// deep checks: the inflater's code tables and distances, the filters' type, the palette's indices.
 #include "PalettePng.h"
 #include "fuzz_seeds.h"
 #include "libpng_strip.h"
@@ -10,7 +11,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <iostream>
+#include <map>
 #include <random>
+#include <string>
+#include <type_traits>
 
 namespace {
 
@@ -24,6 +29,18 @@ png::PaletteImage SmallStrip() {
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
             image.pixels.push_back(static_cast<std::uint8_t>((x % 8 > 1 && x % 8 < 6 && y > 0 && y < 7) ? 1 + (x + y) % 3 : 0));
+    return image;
+}
+
+// Opaque, of more colours than a palette would hold.
+png::TruecolourImage SmallTruecolourStrip() {
+    png::TruecolourImage image;
+    image.width = 23 * 8;
+    image.height = 8;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            image.pixels.insert(image.pixels.end(), {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y * 31 + x % 8),
+                                                     static_cast<std::uint8_t>(255 - x)});
     return image;
 }
 
@@ -113,12 +130,38 @@ void Damage(Bytes& bytes, std::mt19937& random, unsigned values = 256) {
     }
 }
 
+// The deep checks, each known by the start of its refusals' messages, that the damage must reach.
+const struct {
+    const char* check;
+    const char* message;
+    bool palette;  // a check of palette images only
+} kDeepChecks[] = {
+    {"the inflater's code tables", "a Huffman code ", false},
+    {"the inflater's distances", "a distance ", false},
+    {"the filters' type", "has the unknown filter type", false},
+    {"the palette's indices", "a PNG pixel uses a colour past the end of the palette", true},
+};
+
+// Refusals by each deep check that each seed must give: each gives over a hundred in 20000 rounds, while damage that
+// misses the layer of a check (the filtered rows left whole, say) reaches it a few times at most.
+constexpr int kReachedAtLeast = 20;
+
+// How often each deep check refused an image.
+using Reached = std::map<std::string, int>;
+
+void Count(const png::FormatError& error, Reached& reached) {
+    const std::string message = error.what();
+    for (const auto& deep : kDeepChecks)
+        if (message.find(deep.message) != std::string::npos) ++reached[deep.check];
+}
+
 // Either refused, or the same pixels as libpng reads (where libpng reads it at all).
-void Check(const Bytes& bytes) {
+void Check(const Bytes& bytes, const png::PaletteImage&, Reached& reached) {
     png::PaletteImage image;
     try {
         image = png::ReadPalettePng(bytes);
-    } catch (const png::FormatError&) {
+    } catch (const png::FormatError& error) {
+        Count(error, reached);
         return;
     }
     ASSERT_EQ(image.pixels.size(), static_cast<std::size_t>(image.width) * image.height);
@@ -132,20 +175,41 @@ void Check(const Bytes& bytes) {
     }
 }
 
+void Check(const Bytes& bytes, const png::TruecolourImage&, Reached& reached) {
+    png::TruecolourImage image;
+    try {
+        image = png::ReadTruecolourPng(bytes);
+    } catch (const png::FormatError& error) {
+        Count(error, reached);
+        return;
+    }
+    ASSERT_EQ(image.pixels.size(), static_cast<std::size_t>(image.width) * image.height * 3);
+    int width = 0, height = 0;
+    Bytes theirs;
+    if (libpng::Read(bytes, width, height, theirs, PNG_COLOR_TYPE_RGB)) {
+        ASSERT_EQ(width, image.width);
+        ASSERT_EQ(height, image.height);
+        ASSERT_TRUE(theirs == image.pixels) << "libpng reads other pixels";
+    }
+}
+
 // Damage at three depths, each with every checksum above it made right: the file's bytes (half the time with the
 // CRCs and the Adler-32 mended), the compressed stream (Adler-32 and CRC mended), and the filtered rows themselves
-// (compressed again), which reach the filters and the palette check.
-TEST(PalettePngFuzz, DamagedStripsAreRefusedOrReadAsLibpngReadsThem) {
-    const png::PaletteImage strip = SmallStrip();
+// (compressed again), which reach the filters and the palette check. With each seed, every deep check of this kind
+// of image must have refused some of them.
+template <typename Image>
+void Fuzz(const Image& strip, std::size_t rowBytes) {
     const Bytes original = libpng::Write(strip, {PNG_ALL_FILTERS, 9, true});
     const Parts parts = Split(original);
-    Bytes rows((strip.width + 1) * static_cast<std::size_t>(strip.height));
+    Bytes rows((rowBytes + 1) * static_cast<std::size_t>(strip.height));
     uLongf rowsSize = rows.size();
     ASSERT_EQ(uncompress(rows.data(), &rowsSize, parts.stream.data(), parts.stream.size()), Z_OK);
     ASSERT_EQ(Join(parts, parts.stream), original) << "the strip is not one IDAT chunk";
+    constexpr bool palette = std::is_same_v<Image, png::PaletteImage>;
     for (const unsigned seed : FuzzSeeds(2026)) {
         SCOPED_TRACE(SeedTrace(seed));
         std::mt19937 random(seed);
+        Reached reached;
         for (int round = 0; round < 20000; ++round) {
             Bytes bytes;
             switch (round % 3) {
@@ -165,7 +229,7 @@ TEST(PalettePngFuzz, DamagedStripsAreRefusedOrReadAsLibpngReadsThem) {
                 // Small values: filter types around the five there are, and indices around the four colours; half
                 // the time a row's filter type changed as well.
                 Bytes damaged = rows;
-                if (random() % 2 == 0) damaged[random() % strip.height * (strip.width + 1)] = static_cast<std::uint8_t>(random() % 6);
+                if (random() % 2 == 0) damaged[random() % strip.height * (rowBytes + 1)] = static_cast<std::uint8_t>(random() % 6);
                 Damage(damaged, random, 6);
                 Bytes stream(compressBound(damaged.size()));
                 uLongf size = stream.size();
@@ -176,10 +240,27 @@ TEST(PalettePngFuzz, DamagedStripsAreRefusedOrReadAsLibpngReadsThem) {
             }
             }
             SCOPED_TRACE(round);
-            Check(bytes);
-            if (HasFatalFailure()) return;
+            Check(bytes, strip, reached);
+            if (testing::Test::HasFatalFailure()) return;
         }
+        std::cout << "seed " << seed << ", refusals by the deep checks:";
+        for (const auto& deep : kDeepChecks) {
+            if (deep.palette && !palette) continue;
+            EXPECT_GE(reached[deep.check], kReachedAtLeast) << "the damage no longer reaches " << deep.check;
+            std::cout << " " << deep.check << " " << reached[deep.check] << ";";
+        }
+        std::cout << std::endl;
     }
+}
+
+TEST(PalettePngFuzz, DamagedStripsAreRefusedOrReadAsLibpngReadsThem) {
+    const png::PaletteImage strip = SmallStrip();
+    Fuzz(strip, static_cast<std::size_t>(strip.width));
+}
+
+TEST(TruecolourPngFuzz, DamagedStripsAreRefusedOrReadAsLibpngReadsThem) {
+    const png::TruecolourImage strip = SmallTruecolourStrip();
+    Fuzz(strip, static_cast<std::size_t>(strip.width) * 3);
 }
 
 }  // namespace

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <random>
 #include <set>
+#include <span>
 #include <string>
 
 namespace {
@@ -195,13 +198,21 @@ TEST(PalettePng, RefusesEveryImageOutsideItsKindWithTheReason) {
     Chunk compressionMethod1 = header, filterMethod1 = header;
     compressionMethod1.data[10] = 1;
     filterMethod1.data[11] = 1;
-    // Each message once: a check switched off must make its case fail (tests/mutation.py switches each off in turn).
+    // Each message once: a check switched off must make its case fail (tests/mutation.py switches each off in turn,
+    // and each part of its condition, and moves each of its limits by one).
     const struct {
         const char* fault;
         Bytes bytes;
         std::string reason;
+        // Read only the first `length` bytes, a shorter view of the same memory: a read past its end meets the bytes
+        // that follow, where a sanitizer would see nothing.
+        std::size_t length = SIZE_MAX;
     } cases[] = {
         {"no signature", Bytes{'P', 'N', 'G'}, "not a PNG image: the signature is missing"},
+        {"sixteen bytes of another format", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0},
+         "not a PNG image: the signature is missing"},
+        {"seven bytes of the signature, the eighth beyond the end", whole, "not a PNG image: the signature is missing", 7},
+        {"the signature and nothing else", Bytes(whole.begin(), whole.begin() + 8), "the PNG image ends before its IEND chunk"},
         {"a broken CRC", Assemble({header, kPalette, kTransparency, pixels, kEnd}, false), "the PNG chunk IHDR fails its CRC"},
         {"a chunk longer than the file", Bytes(whole.begin(), whole.begin() + 8 + 8 + 13), "a PNG chunk runs past the end of the image"},
         {"no IEND", Assemble({header, kPalette, kTransparency, pixels}), "the PNG image ends before its IEND chunk"},
@@ -211,6 +222,8 @@ TEST(PalettePng, RefusesEveryImageOutsideItsKindWithTheReason) {
         {"no rows", Assemble({Header(3, 0), kPalette, kTransparency, pixels, kEnd}), "the PNG image has no pixels"},
         {"too wide", Assemble({Header((1u << 24) + 1, 1), kPalette, kTransparency, pixels, kEnd}), "the PNG image is too large"},
         {"too large", Assemble({Header(1u << 20, 1u << 20), kPalette, kTransparency, pixels, kEnd}), "the PNG image is too large"},
+        {"the most pixels there may be", Assemble({Header(1u << 12, 1u << 12), kPalette, kTransparency, pixels, kEnd}),
+         "the PNG image's pixel data ends early"},
         {"true colour", Assemble({Header(3, 2, 8, 2), kPalette, kTransparency, pixels, kEnd}),
          "the PNG image is not of 8-bit palette colours (bit depth 8, colour type 2)"},
         {"bit depth 4", Assemble({Header(3, 2, 4, 3), kPalette, kTransparency, pixels, kEnd}),
@@ -262,8 +275,8 @@ TEST(PalettePng, RefusesEveryImageOutsideItsKindWithTheReason) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
         try {
-            png::ReadPalettePng(c.bytes);
-            ADD_FAILURE() << "accepted";
+            png::ReadPalettePng(std::span(c.bytes).first(std::min(c.length, c.bytes.size())));
+            ADD_FAILURE() << "accepted, where it must be refused with: " << c.reason;
         } catch (const png::FormatError& error) {
             EXPECT_EQ(error.what(), c.reason);
         }
@@ -308,7 +321,7 @@ TEST(TruecolourPng, RefusesEveryImageOutsideItsKindWithTheReason) {
         SCOPED_TRACE(c.fault);
         try {
             png::ReadTruecolourPng(c.bytes);
-            ADD_FAILURE() << "accepted";
+            ADD_FAILURE() << "accepted, where it must be refused with: " << c.reason;
         } catch (const png::FormatError& error) {
             EXPECT_EQ(error.what(), c.reason);
         }

@@ -6,7 +6,8 @@
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 source "$ROOT/tests/realwindow/wine.sh"
-EXE="$ROOT/build/$RW_TREE/Grinlet.exe"
+source "$ROOT/tests/retry.sh"  # retry_once: the one door for doing anything again
+EXE=${RW_EXE:-$ROOT/build/$RW_TREE/Grinlet.exe}
 SHOTS="$ROOT/build/screenshots/$RW_BUILD"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=ja_JP.UTF-8
 mkdir -p "$SHOTS"
@@ -52,42 +53,67 @@ check_eq() {  # description, expected, actual
 # before its start-up ends, and keys typed in between would be lost.
 # $1: the current directory to start it in (default: the program's own folder).
 # RW_PROGRAM: the copy of the program to start (default: $RW_DIR/Grinlet.exe).
+# A wine process whose wine server goes away ends at once with exit code 0, showing nothing; so does Grinlet when it
+# finds another copy running. A start that ends so, while no Grinlet window and no other Grinlet process was seen, is
+# made once more only when tests/retry.sh's probe shows the emulated wine server gone or not answering.
 # RW_START_ONCE: set by a test of the single instance, where a start that ends with exit code 0 is what a wrong
 # "already running" decision looks like: such a start is then never repeated.
 rw_start() {
-  local program=${RW_PROGRAM:-$RW_DIR/Grinlet.exe} attempt attempts=1
-  # Only the emulated 32-bit layer has shown the fault that a second start gets past (see below).
-  [ "$RW_BUILD" = win32 ] && [ -z "${RW_START_ONCE:-}" ] && attempts=2
-  for attempt in $(seq "$attempts"); do
-    rm -f "$RW_EXIT"
-    # The exit code goes to a file: rw_wait_exit runs in a command substitution, which cannot wait
-    # for a process of this shell that ends while it looks.
-    (cd "${1:-$(dirname "$program")}" && "${RW_WINE[@]}" "$program"; echo $? >"$RW_EXIT") &
-    RW_PID=$!
-    RW_WINDOW=$(rw_wait_program_window) && break
-    [ -s "$RW_EXIT" ] || fail "the program's window did not appear"
-    # A wine process whose wine server closes its connection ends at once with exit code 0. Twice, in the
-    # emulated 32-bit layer under load, a first start in a prefix where nothing else ran ended so, showing
-    # nothing. There it is started once more after that server has ended, and the log and the test command's
-    # closing list of retries (build/retries.log) say so; a second such end fails.
-    if [ "$attempt" -lt "$attempts" ] && [ "$(cat "$RW_EXIT")" = 0 ]; then
-      local note="the program ended with exit code 0 before its window appeared; started once more"
-      echo "note: $note" >&2
-      echo "real-window test $(basename "$0") ($RW_BUILD): $note" >>"$ROOT/build/retries.log"
-      "${RW_WINESERVER[@]}" -w 2>/dev/null || true
-      continue
-    fi
-    fail "the program ended with exit code $(cat "$RW_EXIT") before its window appeared"
-  done
+  retry_once "$RW_WINE_NAME" "$WINEPREFIX" "real-window test $(basename "$0") ($RW_BUILD): the start of Grinlet" \
+    rw_start_attempt "$@" || fail "${RW_FAILED:-the program did not start}"
   rw_build_helper waitidle
-  # Its window is found by its class; when the layers run side by side that has once missed right after the
-  # window showed: a second look, and a third, before the program is said not to wait for input.
-  local try
-  for try in 1 2 3; do
-    rw_wine "$RW_DIR/waitidle.exe" TGrinletForm && return 0
-    sleep 1
+  retry_once "$RW_WINE_NAME" "$WINEPREFIX" "real-window test $(basename "$0") ($RW_BUILD): the wait for Grinlet's input" \
+    rw_wait_idle_attempt || fail "the program did not come to wait for input"
+}
+
+# Whether a Grinlet window (shown or not) is on the display, or a Grinlet process in this prefix that the start whose
+# shell is $1 did not make.
+rw_grinlet_seen() {  # STARTED_PID
+  local proc name parent depth
+  [ -n "$(xdotool search --name '^Grinlet$' 2>/dev/null | head -n 1)" ] && return 0
+  name=$(basename "${RW_PROGRAM:-$RW_DIR/Grinlet.exe}")
+  for proc in $(grep -lsaF "$name" /proc/[0-9]*/cmdline); do
+    proc=${proc%/cmdline}
+    { tr '\0' '\n' <"$proc/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+    parent=${proc#/proc/}
+    for depth in $(seq 12); do
+      [ "$parent" = "$1" ] || [ "$parent" = "$$" ] && continue 2   # the start's own shell, wine or emulator
+      parent=$(awk '/^PPid:/ {print $2}' "/proc/$parent/status" 2>/dev/null)
+      [ -n "$parent" ] && [ "$parent" -gt 1 ] || break
+    done
+    return 0
   done
-  fail "the program did not come to wait for input"
+  return 1
+}
+
+rw_start_attempt() {  # [DIRECTORY]
+  local program=${RW_PROGRAM:-$RW_DIR/Grinlet.exe} seen="$RW_DIR.seen"
+  rm -f "$RW_EXIT" "$seen"
+  rw_grinlet_seen 0 && echo "before the start" >"$seen"
+  # The exit code goes to a file: rw_wait_exit runs in a command substitution, which cannot wait
+  # for a process of this shell that ends while it looks.
+  (cd "${1:-$(dirname "$program")}" && "${RW_WINE[@]}" "$program"; echo $? >"$RW_EXIT") &
+  RW_PID=$!
+  retry_note_servers "$WINEPREFIX"
+  RW_WINDOW=$(RW_SEEN=$seen rw_wait_program_window) && { rm -f "$seen"; return 0; }
+  retry_note_servers "$WINEPREFIX"
+  [ -s "$RW_EXIT" ] || { RW_FAILED="the program's window did not appear"; rm -f "$seen"; return 1; }
+  RW_FAILED="the program ended with exit code $(cat "$RW_EXIT") before its window appeared"
+  if [ -s "$seen" ]; then
+    RW_FAILED="$RW_FAILED, while a Grinlet window or another Grinlet process was there ($(cat "$seen")): not repeated"
+  elif [ "$(cat "$RW_EXIT")" = 0 ] && [ -z "${RW_START_ONCE:-}" ]; then
+    RETRY_SUSPECT="the program ended with exit code 0 before its window appeared, with no other Grinlet there"
+  fi
+  rm -f "$seen"
+  return 1
+}
+
+# Its window is found by its class (waitidle.exe waits for it up to 10 s), then waitidle.exe waits until the program
+# takes input.
+rw_wait_idle_attempt() {
+  rw_wine "$RW_DIR/waitidle.exe" TGrinletForm && return 0
+  RETRY_SUSPECT="the program's window was not found waiting for input"
+  return 1
 }
 
 # Starts the program through wine's "start" with its options (/min: the show command of a shortcut set
@@ -149,7 +175,20 @@ rw_wait_search() {  # SEARCH_OPTIONS...
 rw_wait_window() { rw_wait_search --name "$1"; }
 
 # Waits for the window of the program that rw_start started; prints its id. Fails at once when the program ends.
-rw_wait_program_window() { RW_GIVE_UP_ON=$RW_EXIT rw_wait_search --name '^Grinlet$'; }
+# RW_SEEN: a file that gets a line when, meanwhile, a Grinlet window or another Grinlet process is there (rw_start).
+rw_wait_program_window() {
+  local id look
+  for look in $(seq 360); do
+    id=$(xdotool search --onlyvisible --name '^Grinlet$' 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    if [ -n "${RW_SEEN:-}" ] && [ ! -s "$RW_SEEN" ] && { [ -s "$RW_EXIT" ] || [ $((look % 4)) = 1 ]; }; then
+      rw_grinlet_seen "$RW_PID" && echo "while it started" >"$RW_SEEN"
+    fi
+    [ -s "$RW_EXIT" ] && return 1
+    sleep 0.25
+  done
+  return 1
+}
 
 # With no window manager, wine shows tray icons in a small window of its explorer.exe at the top-left corner
 # of the screen: Wine 8 names it "Wine System Tray", Wine 10 gives it no name. Prints its id when it is shown.
@@ -176,19 +215,23 @@ rw_open_menu_heights() { rw_open_menus | awk '{print $4}'; }
 # prefix's own again: the other scripts share the prefix, so a script that sets one puts it back at its end.
 RW_VERSION_KEY='HKCU\Software\Wine\AppDefaults\Grinlet.exe'
 rw_windows_version() {  # [VERSION]
-  # Right after the program has ended, the prefix's wine server may be shutting down as reg reaches it (seen
-  # under emulation: "recvmsg: Connection reset by peer"); a second try meets a server started afresh.
-  local try
-  for try in 1 2 3; do
-    if [ -n "${1:-}" ]; then
-      rw_wine reg add "$RW_VERSION_KEY" /v Version /d "$1" /f >/dev/null 2>&1 && return 0
-    else
-      rw_wine reg delete "$RW_VERSION_KEY" /f >/dev/null 2>&1 && return 0
-      rw_wine reg query "$RW_VERSION_KEY" >/dev/null 2>&1 || return 0   # no such key: nothing to put back
-    fi
-    sleep 1
-  done
-  fail "cannot set Grinlet's Windows version${1:+ to $1}"
+  # Right after the program has ended, its wine server may be shutting down as reg reaches it (seen under emulation:
+  # "recvmsg: Connection reset by peer"): reg waits until that server has ended.
+  timeout -k 5 60 "${RW_WINESERVER[@]}" -w 2>/dev/null || true
+  retry_once "$RW_WINE_NAME" "$WINEPREFIX" "real-window test $(basename "$0") ($RW_BUILD): Grinlet's Windows version ${1:-put back}" \
+    rw_windows_version_attempt "$@" || fail "cannot set Grinlet's Windows version${1:+ to $1}"
+}
+
+rw_windows_version_attempt() {  # [VERSION]
+  retry_note_servers "$WINEPREFIX"
+  if [ -n "${1:-}" ]; then
+    rw_wine reg add "$RW_VERSION_KEY" /v Version /d "$1" /f >/dev/null 2>&1 && return 0
+  else
+    rw_wine reg delete "$RW_VERSION_KEY" /f >/dev/null 2>&1 && return 0
+    rw_wine reg query "$RW_VERSION_KEY" >/dev/null 2>&1 || return 0   # no such key: nothing to put back
+  fi
+  RETRY_SUSPECT="reg did not write to the registry"
+  return 1
 }
 
 # Both wait as a person would for the program to answer: longer under emulation (RW_SETTLE, wine.sh),

@@ -1,6 +1,8 @@
 // Test helper, run under wine beside the program: waits until the program that owns a window of the
 // given class waits for input (WaitForInputIdle), so that keys typed next are not lost to its start-up.
-// Usage: waitidle.exe CLASS. Exit code 0 when idle, 1 when there is no such window, 2 after 60 s.
+// Usage: waitidle.exe CLASS. Exit code 0 when idle, 1 when no such window shows within 10 s, 2 after 60 s more.
+// It waits for the window as the scripts wait for a state: the X window can show a moment before another program
+// finds the window by its class (seen with the test layers running side by side).
 #include <windows.h>
 
 #include <cstdio>
@@ -10,7 +12,8 @@ int wmain(int argc, wchar_t** argv) {
         std::fputs("usage: waitidle.exe CLASS\n", stderr);
         return 2;
     }
-    const HWND window = FindWindowW(argv[1], nullptr);
+    HWND window = nullptr;
+    for (int look = 0; look < 100 && !(window = FindWindowW(argv[1], nullptr)); ++look) Sleep(100);
     if (!window) return 1;
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# A stand-in for tests/wine32/env.sh's "exec" (GRINLET_WINE32_ENV), for tests/host/retry_test.sh: an emulated Wine whose
+# programs and server do what the test has written into STANDIN_DIR:
+#   attempts       what each run of a program does, one a line, taken in turn: "hang" (nothing, never ends),
+#                  "hang-after-start" (a test's first line, then never ends), "pass" (a passing test program's lines,
+#                  exit code 0), "exit0" (at once, exit code 0), "exit0-window" (a hidden window named Grinlet for two
+#                  seconds, then exit code 0)
+#   server-hung    present while the prefix's wine server does not answer: a new program (the probe) never ends;
+#                  "wineserver -k" ends that server
+# Every run is written to STANDIN_DIR/runs.
+set -euo pipefail
+dir=${STANDIN_DIR:?}
+[ "$1" = exec ] || { echo "stand-in env.sh: only exec" >&2; exit 2; }
+shift
+case "$1" in
+  wineserver)
+    echo "wineserver $2" >>"$dir/runs"
+    [ "$2" = -k ] && rm -f "$dir/server-hung"
+    exit 0 ;;
+  wine)
+    shift
+    if [ "$1" = cmd ]; then   # the probe
+      echo "probe" >>"$dir/runs"
+      [ -e "$dir/server-hung" ] && exec sleep 1000
+      exit 0
+    fi
+    what=$(head -n 1 "$dir/attempts")
+    sed -i 1d "$dir/attempts"
+    echo "program $what" >>"$dir/runs"
+    case "$what" in
+      hang) exec sleep 1000 ;;
+      hang-after-start) echo "[ RUN      ] Stand.In"; exec sleep 1000 ;;
+      pass) echo "[ RUN      ] Stand.In"; echo "[       OK ] Stand.In (0 ms)"; exit 0 ;;
+      exit0) exit 0 ;;
+      exit0-window)
+        python3 - <<'PY'
+import ctypes, time
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 + [ctypes.c_uint] * 3 + [ctypes.c_ulong] * 2
+x.XCreateSimpleWindow.restype = ctypes.c_ulong
+x.XStoreName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_char_p]
+x.XFlush.argtypes = [ctypes.c_void_p]
+display = x.XOpenDisplay(None)
+window = x.XCreateSimpleWindow(display, x.XDefaultRootWindow(display), 0, 0, 120, 300, 0, 0, 0)
+x.XStoreName(display, window, b"Grinlet")  # never mapped: a window that is there but not shown
+x.XFlush(display)
+time.sleep(2)
+PY
+        exit 0 ;;
+      *) echo "stand-in env.sh: no attempt '$what' left" >&2; exit 3 ;;
+    esac ;;
+esac
