@@ -4,6 +4,7 @@
 #include "Catalogue.h"
 #include "platform/Clipboard.h"
 #include "platform/Files.h"
+#include "platform/Instrument.h"
 #include "platform/Screen.h"
 #include "platform/SysUtils.h"
 #include "resources/ResourceIds.h"
@@ -64,6 +65,7 @@ void TGrinletForm::LoadDesignData() {
     CreateMainMenu();
     CreateTrayMenu();
     CreatePalette();
+    instrument::Mark("palette");
     CreateTrayIcon();
     PopupMenu = Pop.get();
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };

@@ -117,6 +117,7 @@ TTrayIcon::TTrayIcon() {
     taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
     // While the icon is there, a minimised application leaves only the icon: no window, no taskbar button.
     Application->MinimizesToTray = [this] { return added_; };
+    instrument::Mark("tray window");
 }
 
 TTrayIcon::~TTrayIcon() {
