@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Proves the readers' host tests: weakens each refusal of the picture-strip reader (png/) and of the placement file's
-reader (settings/) in turn, runs that reader's host tests, and lists every weakening that no test notices. Fails when
-one survives that is not listed below as one that no input can tell apart from the original.
+reader (settings/), and each decision of the tray icon's input model (platform/TrayInput.cpp), in turn, runs their host
+tests, and lists every weakening that no test notices. Fails when one survives that is not listed below as one that no
+input can tell apart from the original.
 
     python3 tests/mutation.py [BUILD_DIR]        (default: build/mutation)
 
@@ -11,7 +12,9 @@ The refusals are found by meaning, not by spelling:
 - THROWS: every `throw` statement, whatever the exception's name is spelt like (`throw FormatError(`,
   `throw png::FormatError{` ...);
 - VALUES: every statement that gives up on a value: `return std::nullopt;`, `return false;`, `return -1;`,
-  `return {};`, `return nullptr;`, `continue;`.
+  `return {};`, `return nullptr;`, `continue;`;
+- BRANCHES, for a model that decides rather than refuses: every `if` condition, and every condition joined by `&&` or
+  `||` that a function returns or a variable takes.
 A refusal that cannot be switched off on its own (one that does not start a statement, such as a `throw` inside an
 expression, or a `throw;` that passes another refusal on) fails the check, naming it.
 
@@ -19,10 +22,14 @@ Each refusal gives these weakenings ("mutants"), each switched off in its own ru
 - whole: the refusal does nothing, as if its line were deleted (one that ends its function returns an empty value);
 - part: each operand of an `||` in the refusal's `if` condition, made false on its own;
 - limit: each `<`, `<=`, `>`, `>=` of that condition moved by one (`<` to `<=`, `<=` to `<`, `>` to `>=`, `>=` to `>`).
+A decision (BRANCHES) gives: whole: an `if` condition made false; part: each operand of its top-level `||` made
+false, or, where it has none, each operand of its top-level `&&` made true; limit: as above.
 
 A weakening counts as noticed ("killed") only in these ways, which the output says for each:
 - a test fails and its output names the refusal's message (for THROWS: the longest text of the message);
-- for VALUES, whose refusals carry no message: a test's expectation fails (not a crash);
+- for VALUES and BRANCHES, which carry no message: a test's expectation fails (not a crash);
+- for BRANCHES also a sanitizer or the standard library's assertions stopping a test: the model's test program runs
+  nothing but the model, so such a stop can only come from the weakened decision (a guard of an empty value, say);
 - a sanitizer or the standard library's assertions stop the program in a test whose source carries that refusal's case
   (its message).
 Any other end (a crash in a test that does not carry the case, a run that does not end within LIMIT) is not a kill:
@@ -38,7 +45,7 @@ import sys
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-THROWS, VALUES = "throws", "values"
+THROWS, VALUES, BRANCHES = "throws", "values", "branches"
 
 
 class Guard:
@@ -59,6 +66,7 @@ class Guard:
 GUARDS = [
     Guard("png", THROWS, "png/png_test", ["tests/host/png_test.cpp", "tests/host/inflate_test.cpp"]),
     Guard("settings", VALUES, "settings/placement_test", ["tests/host/placement_test.cpp"]),
+    Guard("platform/TrayInput.cpp", BRANCHES, "tray_input_test", ["tests/host/tray_input_test.cpp"]),
 ]
 
 # Weakenings that no input can tell apart from the original, by file and description (as the output prints it), with
@@ -314,6 +322,96 @@ def instrument(guard, path, text, next_number):
     return PRELUDE + "".join(out), sites
 
 
+# The decisions of a model: every `if` condition, and every `return` or assignment of a condition joined by && or ||.
+IF_SITE = re.compile(r"\bif\s*\(")
+DECISION_SITE = re.compile(r"\breturn\b|(?<![=!<>+\-*/%&|^])=(?!=)")
+
+
+def matching_close(code, open_):
+    depth = 0
+    for k in range(open_, len(code)):
+        if code[k] == "(":
+            depth += 1
+        elif code[k] == ")":
+            depth -= 1
+            if depth == 0:
+                return k
+    return -1
+
+
+def weakened(text, code, lo, hi, add, whole):
+    """The condition text[lo:hi] with its weakenings behind switches: made false as a whole (`whole`), each operand of
+    a top-level || made false, or (with none) each operand of a top-level && made true, each comparison moved by one."""
+    # Template arguments and scope operators, whose angle brackets and colons are no operators.
+    masked_templates = TEMPLATE.sub(lambda m: " " * len(m.group(0)), code[:hi]).replace("::", "__")
+    joiner = "||" if top_level(code, lo, hi, "||") else "&&"
+    joints = top_level(code, lo, hi, joiner)
+    operands = list(zip([lo] + [j + 2 for j in joints], joints + [hi]))
+    condition = shown(text[lo:hi])
+    pieces = []
+    for o_start, o_end in operands:
+        replaced, last = [], o_start
+        for m in OPERATOR.finditer(masked_templates, o_start, o_end):
+            op = m.group(0)
+            if op not in SHIFTED or m.start() < last:
+                continue
+            left, right = operand_bounds(masked_templates, m.start(), m.end(), o_start, o_end)
+            x, y = text[left:m.start()].strip(), text[m.end():right].strip()
+            n = add("limit", "limit: `%s %s %s` made `%s %s %s`" % (shown(x), op, shown(y), shown(x), SHIFTED[op], shown(y)))
+            replaced.append(text[last:left])
+            replaced.append("(grinlet_mutation::Off(%d) ? (%s) %s (%s) : (%s) %s (%s))" % (n, x, SHIFTED[op], y, x, op, y))
+            last = right
+        replaced.append(text[last:o_end])
+        piece = "".join(replaced)
+        if len(operands) > 1:
+            made = "false" if joiner == "||" else "true"
+            n = add("part", "part: `%s` of `%s` made %s" % (shown(text[o_start:o_end]), condition, made))
+            piece = "(grinlet_mutation::Off(%d) ? %s : static_cast<bool>(%s))" % (n, made, piece)
+        pieces.append(piece)
+    result = pieces[0]
+    for piece in pieces[1:]:
+        result += " %s %s" % (joiner, piece)
+    if whole:
+        n = add("whole", "whole: `%s` made false" % condition)
+        result = "(!grinlet_mutation::Off(%d) && (%s))" % (n, result)
+    return result
+
+
+def instrument_branches(guard, path, text, next_number):
+    code = masked(text)
+    spans = []
+    for m in IF_SITE.finditer(code):
+        close = matching_close(code, m.end() - 1)
+        spans.append((m.end(), close, True))
+    for m in DECISION_SITE.finditer(code):
+        end = statement_end(code, m.end())
+        if end < 0:
+            continue
+        lo, hi = m.end(), end - 1
+        if top_level(code, lo, hi, "&&") or top_level(code, lo, hi, "||"):
+            spans.append((lo, hi, False))
+    spans.sort()
+    sites, edits = [], []
+    for lo, hi, is_if in spans:
+        line = text.count("\n", 0, lo) + 1
+        site = Site(guard, path, line, shown(text[lo:hi]), None)
+        sites.append(site)
+
+        def add(kind, description, site=site):
+            mutant = Mutant(next_number + sum(len(s.mutants) for s in sites), kind, description, site)
+            site.mutants.append(mutant)
+            return mutant.number
+
+        edits.append((lo, hi, weakened(text, code, lo, hi, add, is_if)))
+    out, last = [], 0
+    for start, end, replacement in edits:
+        out.append(text[last:start])
+        out.append(replacement)
+        last = end
+    out.append(text[last:])
+    return PRELUDE + "".join(out), sites
+
+
 def carried_by(guard):
     """Each test of the guard's test sources ("Suite.Name") and its body's source."""
     tests = {}
@@ -394,7 +492,7 @@ def judge(mutant, status, output, carried):
             continue
         # A failed expectation is reported at once, also in a test that a crash then stops.
         if re.search(r": Failure$", body, re.M):
-            if site.guard.kind == VALUES:
+            if site.guard.kind in (VALUES, BRANCHES):
                 return "by %s, whose expectation fails" % name, None, ""
             if site.message and site.message in body:
                 return "by %s, which names the message" % name, None, ""
@@ -404,6 +502,8 @@ def judge(mutant, status, output, carried):
                     "a standard library assertion" if "Assertion" in body else "exit status %d" % status)
             if site.guard.kind == THROWS and site.message and site.message in carried.get(name, ""):
                 return "by %s stopping %s, which carries the case" % (what, name), None, ""
+            if site.guard.kind == BRANCHES and not what.startswith("exit status"):
+                return "by %s stopping %s, which runs the model alone and so carries the case" % (what, name), None, ""
             return None, name, "%s stopped %s, which does not carry the case" % (what, name)
     return None, None, "the program failed (exit status %d) without a test that names the message" % status
 
@@ -444,7 +544,8 @@ def main():
                 original = f.read()
             number = 1 + sum(len(s.mutants) for s in sites)
             try:
-                text, in_file = instrument(guard, path, original, number)
+                weaken = instrument_branches if guard.kind == BRANCHES else instrument
+                text, in_file = weaken(guard, path, original, number)
             except ValueError as error:
                 print("mutation: %s" % error)
                 return 1
@@ -453,7 +554,7 @@ def main():
             sites += in_file
             found += len(in_file)
         if not found:
-            print("mutation: found no refusal in %s: the kinds in tests/mutation.py no longer fit it" % guard.path)
+            print("mutation: found no refusal or decision in %s: the kinds in tests/mutation.py no longer fit it" % guard.path)
             return 1
     mutants = [m for s in sites for m in s.mutants]
 
@@ -497,10 +598,11 @@ def main():
     finished = time.monotonic()
     for survivor in survivors:
         print("  not noticed as it must be: " + survivor)
-    print("mutation: %d refusals: %d whole, %d parts of conditions, %d limits weakened in turn; %d noticed by a test "
-          "(%d naming the message, %d by a failed expectation, %d by a sanitizer or assertion in the test carrying the "
-          "case), %d not (build %.0f s, runs %.0f s); %d equivalent, listed in tests/mutation.py" % (
-              len(sites), counts["whole"], counts["part"], counts["limit"], len(mutants) - len(survivors) - len(equivalent),
+    decisions = sum(1 for s in sites if s.guard.kind == BRANCHES)
+    print("mutation: %d refusals and %d decisions: %d whole, %d parts of conditions, %d limits weakened in turn; %d "
+          "noticed by a test (%d naming the message, %d by a failed expectation, %d by a sanitizer or assertion in the "
+          "test carrying the case), %d not (build %.0f s, runs %.0f s); %d equivalent, listed in tests/mutation.py" % (
+              len(sites) - decisions, decisions, counts["whole"], counts["part"], counts["limit"], len(mutants) - len(survivors) - len(equivalent),
               ways["names the message"], ways["expectation fails"], ways["carries the case"], len(survivors),
               built - started, finished - built, len(equivalent)))
     return 1 if survivors else 0
