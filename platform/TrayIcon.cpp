@@ -17,12 +17,13 @@ std::function<BOOL(DWORD, NOTIFYICONDATAW*)> TTrayIcon::NotifyFunction = [](DWOR
     return Shell_NotifyIconW(message, data);
 };
 
-std::function<HRESULT(const NOTIFYICONIDENTIFIER*, RECT*)> TTrayIcon::RectFunction = [](const NOTIFYICONIDENTIFIER* icon,
-                                                                                        RECT* place) {
-    using GetRectFunction = HRESULT(WINAPI*)(const NOTIFYICONIDENTIFIER*, RECT*);
-    static const auto getRect = SystemFunction<GetRectFunction>(L"shell32.dll", "Shell_NotifyIconGetRect");
-    return getRect ? getRect(icon, place) : E_NOTIMPL;
-};
+std::function<HRESULT(const NOTIFYICONIDENTIFIER*, RECT*)> TTrayIcon::RectFunction =
+    [](const NOTIFYICONIDENTIFIER* icon, RECT* place) {
+        // Windows 7 and later, found when the program runs: where it is missing, the icon has no place to keep clear.
+        using GetRectFunction = HRESULT(WINAPI*)(const NOTIFYICONIDENTIFIER*, RECT*);
+        static const auto getRect = SystemFunction<GetRectFunction>(L"shell32.dll", "Shell_NotifyIconGetRect");
+        return getRect ? getRect(icon, place) : E_NOTIMPL;
+    };
 
 std::function<bool()> TTrayIcon::NotificationAreaExists = [] { return FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr; };
 

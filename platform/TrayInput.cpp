@@ -23,7 +23,8 @@ TTrayReaction TTrayInput::Notify(const TTrayNotification& notification) {
     }
     case TTrayNotification::release:
         if (notification.button == TMouseButton::mbRight) rightReleased_ = notification.time;
-        // The release of a press that opened a menu, or of a double click, belongs to that click: it opens no second menu.
+        // The release of a press that opened a menu, or of a double click, belongs to that click: it opens no second
+        // menu.
         if (answeredPress_ == notification.button) {
             answeredPress_.reset();
             return {};
@@ -57,7 +58,8 @@ TTrayReaction TTrayInput::WhileBusy(const TTrayNotification& notification) {
     switch (notification.kind) {
     case TTrayNotification::press:
         // A press on the icon closes the menu that the icon opened, as a press anywhere else does.
-        if (IsSecondPress(notification.button, notification.time, notification.x, notification.y)) DoubleClicked(notification.button);
+        if (IsSecondPress(notification.button, notification.time, notification.x, notification.y))
+            DoubleClicked(notification.button);
         return {.closeMenu = true};
     case TTrayNotification::doubleClick:
         DoubleClicked(notification.button);
@@ -139,7 +141,8 @@ bool TTrayInput::IsSecondPress(TMouseButton button, std::uint32_t time, int x, i
     const TTrayNotification& first = running_->notification;
     if (first.kind != TTrayNotification::press) return false;  // a key's menu
     return button == first.button && Since(first.time, time) <= static_cast<std::int32_t>(settings.doubleClickTime) &&
-           std::abs(x - first.x) <= settings.doubleClickWidth / 2 && std::abs(y - first.y) <= settings.doubleClickHeight / 2;
+           std::abs(x - first.x) <= settings.doubleClickWidth / 2 &&
+           std::abs(y - first.y) <= settings.doubleClickHeight / 2;
 }
 
 bool TTrayInput::IsClickFollowUp(std::uint32_t time) const {

@@ -463,7 +463,8 @@ TEST_F(TrayTest, EachClickOpensItsMenuOnce) {
             {"pointer moved over the icon", {WM_MOUSEMOVE}, {}},
             {"two right clicks", {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDOWN, WM_RBUTTONUP}, {L"Pop", L"Pop"}},
         };
-        iconRect_ = RECT{600, 740, 624, 764};  // a shell that tells the icon's place: a click opens at the pointer all the same
+        // A shell that tells the icon's place: a click opens at the pointer all the same.
+        iconRect_ = RECT{600, 740, 624, 764};
         for (const Case& c : cases) {
             SCOPED_TRACE(c.click);
             for (bool atOnce : {false, true}) {
@@ -725,14 +726,16 @@ TEST_F(TrayTest, MenuKeyAfterARightClickOpensTheMainMenuAgain) {
         const char* what;
         std::vector<Sent> click;
     } cases[] = {
-        {"the click's own WM_CONTEXTMENU came", {{WM_RBUTTONDOWN, Pointer()}, {WM_RBUTTONUP, Pointer()}, {WM_CONTEXTMENU, Pointer()}}},
+        {"the click's own WM_CONTEXTMENU came",
+         {{WM_RBUTTONDOWN, Pointer()}, {WM_RBUTTONUP, Pointer()}, {WM_CONTEXTMENU, Pointer()}}},
         {"the click's own never came", {{WM_RBUTTONDOWN, Pointer()}, {WM_RBUTTONUP, Pointer()}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (bool pressOpensMenu : {true, false}) {
             SCOPED_TRACE(pressOpensMenu ? "the press opened the menu" : "the release opened the menu");
-            Form().TrayIcon->OnMouseDown = [this, pressOpensMenu](TObject* s, TMouseButton b, TShiftState h, int x, int y) {
+            Form().TrayIcon->OnMouseDown = [this, pressOpensMenu](TObject* s, TMouseButton b, TShiftState h, int x,
+                                                                  int y) {
                 if (pressOpensMenu) Form().TrayIconMouseDown(s, b, h, x, y);
             };
             openedMenus_.clear();
