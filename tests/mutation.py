@@ -242,6 +242,23 @@ def shown(text):
     return " ".join(text.split())
 
 
+def with_limits(text, masked_templates, start, end, add):
+    """text[start:end] with each of its comparisons behind a switch that moves it by one."""
+    replaced, last = [], start
+    for m in OPERATOR.finditer(masked_templates, start, end):
+        op = m.group(0)
+        if op not in SHIFTED or m.start() < last:
+            continue
+        left, right = operand_bounds(masked_templates, m.start(), m.end(), start, end)
+        x, y = text[left:m.start()].strip(), text[m.end():right].strip()
+        n = add("limit", "limit: `%s %s %s` made `%s %s %s`" % (shown(x), op, shown(y), shown(x), SHIFTED[op], shown(y)))
+        replaced.append(text[last:left])
+        replaced.append("(grinlet_mutation::Off(%d) ? (%s) %s (%s) : (%s) %s (%s))" % (n, x, SHIFTED[op], y, x, op, y))
+        last = right
+    replaced.append(text[last:end])
+    return "".join(replaced)
+
+
 def instrument(guard, path, text, next_number):
     """The source with every weakening behind its switch, and its refusals; raises ValueError naming a refusal that
     cannot be switched off."""
@@ -288,20 +305,7 @@ def instrument(guard, path, text, next_number):
         pieces = []
         for o_start, o_end in operands:
             operand = text[o_start:o_end]
-            # Its comparisons, each with a switch that moves it by one.
-            replaced, last = [], o_start
-            for m in OPERATOR.finditer(masked_templates, o_start, o_end):
-                op = m.group(0)
-                if op not in SHIFTED or m.start() < last:
-                    continue
-                left, right = operand_bounds(masked_templates, m.start(), m.end(), o_start, o_end)
-                x, y = text[left:m.start()].strip(), text[m.end():right].strip()
-                n = add("limit", "limit: `%s %s %s` made `%s %s %s`" % (shown(x), op, shown(y), shown(x), SHIFTED[op], shown(y)))
-                replaced.append(text[last:left])
-                replaced.append("(grinlet_mutation::Off(%d) ? (%s) %s (%s) : (%s) %s (%s))" % (n, x, SHIFTED[op], y, x, op, y))
-                last = right
-            replaced.append(text[last:o_end])
-            new_operand = "".join(replaced)
+            new_operand = with_limits(text, masked_templates, o_start, o_end, add)
             if len(operands) > 1:
                 n = add("part", "part: `%s` of `%s` made false" % (shown(operand), shown(text[lo:hi])))
                 new_operand = "(grinlet_mutation::Off(%d) ? false : (%s))" % (n, new_operand)
@@ -350,19 +354,7 @@ def weakened(text, code, lo, hi, add, whole):
     condition = shown(text[lo:hi])
     pieces = []
     for o_start, o_end in operands:
-        replaced, last = [], o_start
-        for m in OPERATOR.finditer(masked_templates, o_start, o_end):
-            op = m.group(0)
-            if op not in SHIFTED or m.start() < last:
-                continue
-            left, right = operand_bounds(masked_templates, m.start(), m.end(), o_start, o_end)
-            x, y = text[left:m.start()].strip(), text[m.end():right].strip()
-            n = add("limit", "limit: `%s %s %s` made `%s %s %s`" % (shown(x), op, shown(y), shown(x), SHIFTED[op], shown(y)))
-            replaced.append(text[last:left])
-            replaced.append("(grinlet_mutation::Off(%d) ? (%s) %s (%s) : (%s) %s (%s))" % (n, x, SHIFTED[op], y, x, op, y))
-            last = right
-        replaced.append(text[last:o_end])
-        piece = "".join(replaced)
+        piece = with_limits(text, masked_templates, o_start, o_end, add)
         if len(operands) > 1:
             made = "false" if joiner == "||" else "true"
             n = add("part", "part: `%s` of `%s` made %s" % (shown(text[o_start:o_end]), condition, made))
