@@ -75,6 +75,8 @@ while read -r server attempts status runs lines what; do
 done <<'ROWS'
 not-answering exit0-window,exit0 failed 1 0 a start that ended with exit code 0 while a Grinlet window was there: fails, not repeated
 not-answering exit0,exit0        failed 2 2 a start that ended with exit code 0 with no Grinlet there, server not answering: once more
+not-answering exit1,exit1        failed 2 2 a start that ended with exit code 1 with no Grinlet there, server not answering: once more
+answering     exit1              failed 1 0 a start that ended with exit code 1, server answering: fails, not repeated
 ROWS
 
 # The closing check of the test command.

@@ -101,8 +101,10 @@ rw_start_attempt() {  # [DIRECTORY]
   RW_FAILED="the program ended with exit code $(cat "$RW_EXIT") before its window appeared"
   if [ -s "$seen" ]; then
     RW_FAILED="$RW_FAILED, while a Grinlet window or another Grinlet process was there ($(cat "$seen")): not repeated"
-  elif [ "$(cat "$RW_EXIT")" = 0 ] && [ -z "${RW_START_ONCE:-}" ]; then
-    RETRY_SUSPECT="the program ended with exit code 0 before its window appeared, with no other Grinlet there"
+  elif [ -z "${RW_START_ONCE:-}" ]; then
+    # As a program ends whose wine server has gone away under it: with exit code 0, or 1 after "recvmsg: Connection
+    # reset by peer" (a start that met its prefix's server ending after the program before it). The probe decides.
+    RETRY_SUSPECT="the program ended with exit code $(cat "$RW_EXIT") before its window appeared, with no other Grinlet there"
   fi
   rm -f "$seen"
   return 1

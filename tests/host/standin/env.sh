@@ -3,8 +3,9 @@
 # programs and server do what the test has written into STANDIN_DIR:
 #   attempts       what each run of a program does, one a line, taken in turn: "hang" (nothing, never ends),
 #                  "hang-after-start" (a test's first line, then never ends), "pass" (a passing test program's lines,
-#                  exit code 0), "exit0" (at once, exit code 0), "exit0-window" (a hidden window named Grinlet for two
-#                  seconds, then exit code 0)
+#                  exit code 0), "exit0" (at once, exit code 0), "exit1" (at once, exit code 1, as a wine client whose
+#                  server closed the connection), "exit0-window" (a hidden window named Grinlet for two seconds, then
+#                  exit code 0)
 #   server-hung    present while the prefix's wine server does not answer: a new program (the probe) never ends;
 #                  "wineserver -k" ends that server
 # Every run is written to STANDIN_DIR/runs.
@@ -32,6 +33,7 @@ case "$1" in
       hang-after-start) echo "[ RUN      ] Stand.In"; exec sleep 1000 ;;
       pass) echo "[ RUN      ] Stand.In"; echo "[       OK ] Stand.In (0 ms)"; exit 0 ;;
       exit0) exit 0 ;;
+      exit1) echo "wine client error:0: recvmsg: Connection reset by peer" >&2; exit 1 ;;
       exit0-window)
         python3 - <<'PY'
 import ctypes, time
