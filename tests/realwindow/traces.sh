@@ -20,14 +20,25 @@ WINE_OWN=(
   'key user.reg Software/Wine/Fonts written'
 )
 # Plug and play installs the devices it finds again: the display, the mouse and keyboard (HID), the PCI bus. Wine 8
-# saves them under CurrentControlSet, Wine 10 under ControlSet001, which CurrentControlSet links to.
+# saves them under CurrentControlSet, Wine 10 under ControlSet001, which CurrentControlSet links to. A device it finds
+# for the first time in the prefix is created, with its class, its driver's service and the driver's compiled .inf
+# (seen on 2026-12-16: the HID devices of Wine's input bus, winebus, and their driver winehid): when Wine's device
+# service gets to that is its own affair, in the program that does nothing or only during Grinlet's run; a device
+# installed again may get new values under Enum (its install dates).
 for set in CurrentControlSet ControlSet001; do
   WINE_OWN+=("key system.reg System/$set/Control/Class/* written"
+             "key system.reg System/$set/Control/Class/* created"
              "value system.reg System/$set/Control/Class/* \"DriverDateData\" changed"
              "value system.reg System/$set/Control/Class/* @ removed"
              "key system.reg System/$set/Control/DeviceClasses/* written"
-             "key system.reg System/$set/Enum/* written")
+             "key system.reg System/$set/Control/DeviceClasses/* created"
+             "key system.reg System/$set/Enum/* written"
+             "key system.reg System/$set/Enum/* created"
+             "value system.reg System/$set/Enum/* changed"
+             "key system.reg System/$set/Services/winehid created"
+             "key system.reg System/$set/Services/winehid/* created")
 done
+WINE_OWN+=('folder prefix/drive_c/windows/inf changed' 'file prefix/drive_c/windows/inf/*.pnf created')
 # Grinlet's one trace: its placement file beside the program, written through a temporary file beside it.
 GRINLET_OWN=('file app/Grinlet.ini created' 'folder app changed')
 
