@@ -38,6 +38,7 @@ the check then runs the other tests, and fails when none of them notices.
 A copy of the source tree in BUILD_DIR/source is built once (BUILD_DIR/tree, the host build's settings), with each
 weakening behind a switch: the run with GRINLET_MUTATION=N applies weakening N and only that one.
 """
+import concurrent.futures
 import os
 import re
 import subprocess
@@ -49,24 +50,37 @@ THROWS, VALUES, BRANCHES = "throws", "values", "branches"
 
 
 class Guard:
-    """Refusals to weaken: `path` (a folder: its .cpp and .h files; or one file), their `kind`, the host test
-    `program` (its path in the build tree) that must notice each, and that program's `tests` sources."""
+    """What to weaken: `paths` (folders: every C++ file under them, subfolders included; or files), the `kind` of their
+    refusals, the host test `program` (its path in the build tree) that must notice each weakening, and that program's
+    `tests` sources."""
 
-    def __init__(self, path, kind, program, tests):
-        self.path, self.kind, self.program, self.tests = path, kind, program, tests
+    def __init__(self, paths, kind, program, tests):
+        self.paths, self.kind, self.program, self.tests = paths, kind, program, tests
+        self.path = ", ".join(paths)
 
     def files(self):
-        full = os.path.join(ROOT, self.path)
-        if os.path.isfile(full):
-            return [self.path]
-        return sorted(os.path.join(self.path, name) for name in os.listdir(full) if name.endswith((".cpp", ".h")))
+        found = []
+        for path in self.paths:
+            full = os.path.join(ROOT, path)
+            if os.path.isfile(full):
+                found.append(path)
+                continue
+            for folder, dirs, names in os.walk(full):
+                dirs.sort()
+                found += [os.path.relpath(os.path.join(folder, name), ROOT) for name in sorted(names)
+                          if name.endswith(CPP_FILES)]
+        return found
+
+
+CPP_FILES = (".cpp", ".cc", ".cxx", ".h", ".hh", ".hpp")
 
 
 # To guard another reader: its folder or file, the kind of its refusals, and its host test program and sources.
 GUARDS = [
-    Guard("png", THROWS, "png/png_test", ["tests/host/png_test.cpp", "tests/host/inflate_test.cpp"]),
-    Guard("settings", VALUES, "settings/placement_test", ["tests/host/placement_test.cpp"]),
-    Guard("platform/TrayInput.cpp", BRANCHES, "tray_input_test", ["tests/host/tray_input_test.cpp"]),
+    Guard(["png"], THROWS, "png/png_test", ["tests/host/png_test.cpp", "tests/host/inflate_test.cpp"]),
+    Guard(["settings"], VALUES, "settings/placement_test", ["tests/host/placement_test.cpp"]),
+    Guard(["platform/TrayInput.cpp", "platform/TrayInput.h"], BRANCHES, "tray_input_test",
+          ["tests/host/tray_input_test.cpp"]),
 ]
 
 # Weakenings that no input can tell apart from the original, by file and description (as the output prints it), with
@@ -80,7 +94,9 @@ EQUIVALENT = {
 
 LIMIT = 120  # seconds for one run of a test program; a weakened reader may loop
 
-PRELUDE = """#include <cstdlib>
+PRELUDE = """#ifndef GRINLET_MUTATION_PRELUDE
+#define GRINLET_MUTATION_PRELUDE
+#include <cstdlib>
 namespace grinlet_mutation {
 // True for the weakening that GRINLET_MUTATION names: tests/mutation.py applies that one.
 inline bool Off(int mutant) {
@@ -90,7 +106,28 @@ inline bool Off(int mutant) {
     }();
     return mutant == chosen;
 }
+// A number moved up by one for weakening `mutant`, down by one for the next.
+template <typename T>
+inline T Moved(int mutant, T value) {
+    return Off(mutant) ? static_cast<T>(value + 1) : Off(mutant + 1) ? static_cast<T>(value - 1) : value;
+}
+// The same for an entry of a table: it takes the type of the table's entries, as the number it stands for does.
+template <typename T>
+struct Entry {
+    T value;
+    template <typename U>
+    operator U() const { return static_cast<U>(value); }
+};
+template <typename T>
+inline Entry<T> MovedEntry(int mutant, T value) { return {Moved(mutant, value)}; }
 }  // namespace grinlet_mutation
+// A statement that weakening `mutant` leaves out.
+#define GRINLET_UNLESS(mutant) if (!grinlet_mutation::Off(mutant))
+// A number that must be known as the program is compiled (a size, a case label): moved in a build of its own, the one
+// whose file's GRINLET_BUILT_... names `mutant` (up) or the next (down).
+#define GRINLET_BUILD_MOVED(built, mutant, value) \\
+    ((built) == (mutant) ? (value) + 1 : (built) == (mutant) + 1 ? (value) - 1 : (value))
+#endif
 """
 
 THROW_SITE = re.compile(r"\bthrow\b")
@@ -228,17 +265,46 @@ def operand_bounds(code, op_start, op_end, lo, hi):
 class Mutant:
     def __init__(self, number, kind, description, site):
         self.number, self.kind, self.description, self.site = number, kind, description, site
+        self.built = None  # for a number moved in a build of its own: the file's macro that chooses the build
 
 
 class Site:
-    """One refusal: its file, line, statement, message (THROWS) and the weakenings made of it."""
+    """One refusal, decision, statement or number: its file, line, text, message (THROWS) and the weakenings made of
+    it. `role`: "refusal" or "decision" (whole, part, and, limit), "statement" (delete) or "number" (constant)."""
 
-    def __init__(self, guard, path, line, statement, message):
+    def __init__(self, guard, path, line, statement, message, role="refusal"):
         self.guard, self.path, self.line, self.statement, self.message = guard, path, line, statement, message
+        self.role = role
         self.mutants = []
 
 
+class Numbers:
+    """The weakenings' numbers, one after another across every file."""
+
+    def __init__(self):
+        self.last = 0
+
+    def take(self, count=1):
+        self.last += count
+        return self.last - count + 1
+
+
+def adder(numbers, site):
+    def add(kind, description, count=1):
+        number = numbers.take(count)
+        for k in range(count):
+            site.mutants.append(Mutant(number + k, kind, description[k] if count > 1 else description, site))
+        return number
+    return add
+
+
+# What the weakenings of the earlier passes put in the text, and the original that shown() gives back for it.
+INSTRUMENTED = re.compile(r"grinlet_mutation::Moved(?:Entry)?\(\d+, ([^()]*)\)|GRINLET_BUILD_MOVED\(\w+, \d+, ([^()]*)\)|"
+                          r"\{ GRINLET_UNLESS\(\d+\) | /\*\*/\}")
+
+
 def shown(text):
+    text = INSTRUMENTED.sub(lambda m: m.group(1) or m.group(2) or "", text)
     return " ".join(text.split())
 
 
@@ -259,7 +325,23 @@ def with_limits(text, masked_templates, start, end, add):
     return "".join(replaced)
 
 
-def instrument(guard, path, text, next_number):
+def and_operands(code, lo, hi):
+    """The operands of the top-level && of code[lo:hi] (looking inside one pair of brackets around all of it)."""
+    while True:
+        inner_lo, inner_hi = lo, hi
+        while inner_lo < inner_hi and code[inner_lo].isspace():
+            inner_lo += 1
+        while inner_hi > inner_lo and code[inner_hi - 1].isspace():
+            inner_hi -= 1
+        if inner_lo < inner_hi and code[inner_lo] == "(" and matching_close(code, inner_lo) == inner_hi - 1:
+            lo, hi = inner_lo + 1, inner_hi - 1
+            continue
+        break
+    joints = top_level(code, lo, hi, "&&")
+    return list(zip([lo] + [j + 2 for j in joints], joints + [hi])), joints
+
+
+def instrument(guard, path, text, numbers):
     """The source with every weakening behind its switch, and its refusals; raises ValueError naming a refusal that
     cannot be switched off."""
     code = masked(text)
@@ -281,12 +363,7 @@ def instrument(guard, path, text, next_number):
         texts = literals(statement)
         site = Site(guard, path, line, shown(statement), max(texts, key=len) if texts else None)
         sites.append(site)
-
-        def add(kind, description):
-            mutant = Mutant(next_number + sum(len(s.mutants) for s in sites), kind, description, site)
-            site.mutants.append(mutant)
-            return mutant.number
-
+        add = adder(numbers, site)
         alone = before.endswith((";", "{", "}"))
         number = add("whole", "whole: `%s` left out" % site.statement)
         edits.append((start, end, "{ if (!grinlet_mutation::Off(%d)) %s%s }" % (number, statement, " return {};" if alone else "")))
@@ -301,11 +378,21 @@ def instrument(guard, path, text, next_number):
         lo, hi = open_ + 1, close
         bars = top_level(code, lo, hi, "||")
         operands = list(zip([lo] + [b + 2 for b in bars], bars + [hi]))
-        masked_templates = TEMPLATE.sub(lambda m: " " * len(m.group(0)), code[:hi])
+        masked_templates = TEMPLATE.sub(lambda m: " " * len(m.group(0)), code[:hi]).replace("::", "__")
         pieces = []
         for o_start, o_end in operands:
             operand = text[o_start:o_end]
-            new_operand = with_limits(text, masked_templates, o_start, o_end, add)
+            # Each operand of an && in it made true on its own, each limit in those moved by one.
+            conjuncts, joints = and_operands(code, o_start, o_end)
+            if joints:
+                new_operand = text[o_start:conjuncts[0][0]]
+                for k, (c_start, c_end) in enumerate(conjuncts):
+                    n = add("and", "and: `%s` of `%s` made true" % (shown(text[c_start:c_end]), shown(text[lo:hi])))
+                    new_operand += "(grinlet_mutation::Off(%d) ? true : static_cast<bool>(%s))" % (
+                        n, with_limits(text, masked_templates, c_start, c_end, add))
+                    new_operand += text[c_end:c_end + 2] if k < len(joints) else text[c_end:o_end]
+            else:
+                new_operand = with_limits(text, masked_templates, o_start, o_end, add)
             if len(operands) > 1:
                 n = add("part", "part: `%s` of `%s` made false" % (shown(operand), shown(text[lo:hi])))
                 new_operand = "(grinlet_mutation::Off(%d) ? false : (%s))" % (n, new_operand)
@@ -323,7 +410,7 @@ def instrument(guard, path, text, next_number):
         out.append(replacement)
         last = end
     out.append(text[last:])
-    return PRELUDE + "".join(out), sites
+    return "".join(out), sites
 
 
 # The decisions of a model: every `if` condition, and every `return` or assignment of a condition joined by && or ||.
@@ -369,7 +456,7 @@ def weakened(text, code, lo, hi, add, whole):
     return result
 
 
-def instrument_branches(guard, path, text, next_number):
+def instrument_branches(guard, path, text, numbers):
     code = masked(text)
     spans = []
     for m in IF_SITE.finditer(code):
@@ -386,14 +473,9 @@ def instrument_branches(guard, path, text, next_number):
     sites, edits = [], []
     for lo, hi, is_if in spans:
         line = text.count("\n", 0, lo) + 1
-        site = Site(guard, path, line, shown(text[lo:hi]), None)
+        site = Site(guard, path, line, shown(text[lo:hi]), None, "decision")
         sites.append(site)
-
-        def add(kind, description, site=site):
-            mutant = Mutant(next_number + sum(len(s.mutants) for s in sites), kind, description, site)
-            site.mutants.append(mutant)
-            return mutant.number
-
+        add = adder(numbers, site)
         edits.append((lo, hi, weakened(text, code, lo, hi, add, is_if)))
     out, last = [], 0
     for start, end, replacement in edits:
@@ -401,7 +483,234 @@ def instrument_branches(guard, path, text, next_number):
         out.append(replacement)
         last = end
     out.append(text[last:])
-    return PRELUDE + "".join(out), sites
+    return "".join(out), sites
+
+
+# The numbers: every integer literal of the code, moved by one up and down, except a pure buffer size: a number in a
+# template's arguments (`std::array<std::uint8_t, 19>`: how many entries a buffer or table holds, which the compiler
+# holds its initialiser to) is not moved. A refusal's own value (`return -1;` of settings/) is weakened as a refusal.
+NUMBER = re.compile(r"(?<![\w.'])(0[xX][0-9a-fA-F]+|[0-9]+)([uUlL]*)(?![\w.'])")
+CONSTEXPR = re.compile(r"\b(static\s+)?constexpr\b")
+
+
+def blank_brackets(code, start, end):
+    """code[start:end] with what is inside brackets blanked (the brackets kept), for looking at the top level."""
+    out, depth = [], 0
+    for c in code[start:end]:
+        if c in ")]}":
+            depth -= 1
+        out.append(c if depth == 0 or c == "\n" else " ")
+        if c in "([{":
+            depth += 1
+    return "".join(out)
+
+
+def constexpr_declarations(code):
+    """(start, end, names) of each constexpr variable declaration."""
+    found = []
+    for m in CONSTEXPR.finditer(code):
+        end = statement_end(code, m.start())
+        if end < 0:
+            continue
+        flat = blank_brackets(code, m.end(), end)
+        if "(" in flat.split("=")[0]:
+            continue  # a function
+        found.append((m.start(), end, set(re.findall(r"(\w+)\s*(?:=(?!=)|\{)", flat))))
+    return found
+
+
+def compile_time_names(codes):
+    """The constexpr names that the compiler must know (used in a template's arguments or a case label, or in the
+    initialiser of another such), across all of `codes`."""
+    uses, declarations = [], []
+    for code in codes:
+        uses += [m.group(0) for m in TEMPLATE.finditer(code)]
+        uses += re.findall(r"\bcase\b[^;]*?(?<!:):(?!:)", code)
+        declarations += [(code[start:end], names) for start, end, names in constexpr_declarations(code)]
+    words = set(re.findall(r"\w+", " ".join(uses)))
+    needed = set()
+    while True:
+        more = set()
+        for declaration, names in declarations:
+            if names & (words | needed):
+                more |= names | set(re.findall(r"\w+", declaration))
+        if more <= needed:
+            return needed
+        needed |= more
+
+
+def number_text(value, like):
+    return ("0x%X" % value if like.lower().startswith("0x") else str(value)) if value >= 0 else str(value)
+
+
+def with_constants(guard, path, text, numbers, compile_time):
+    """The text with each number moved by one, up and down, behind switches, and the numbers' sites. A number the
+    compiler must know is moved in a build of its own (GRINLET_BUILD_MOVED); the others at run time, their constexpr
+    declarations made const (static members: static inline const). Returns (text, sites, the build macro or None)."""
+    code = masked(text)
+    code = re.sub(r"(?m)^[ \t]*#.*$", lambda m: " " * len(m.group(0)), code)  # the preprocessor's lines
+    sizes = [(m.start(), m.end()) for m in TEMPLATE.finditer(code)]
+    refusal_values = ([(m.start(), m.end()) for m in VALUE_SITE.finditer(code)] if guard.kind == VALUES else [])
+    declarations = constexpr_declarations(code)
+    built = "GRINLET_BUILT_" + re.sub(r"\W", "_", path)
+    edits, sites, uses_build = [], [], False
+    for m in NUMBER.finditer(code):
+        at = m.start()
+        if any(lo <= at < hi for lo, hi in sizes + refusal_values):
+            continue
+        declaration = next(((lo, hi, names) for lo, hi, names in declarations if lo <= at < hi), None)
+        in_case = re.search(r"\bcase\s*-?\s*$", code[:at]) is not None
+        at_build = in_case or (declaration is not None and declaration[2] & compile_time)
+        digits, suffix = m.group(1), m.group(2)
+        value = int(digits, 0) if not re.fullmatch(r"0[0-7]+", digits) else int(digits, 8)
+        line_start = text.rfind("\n", 0, at) + 1
+        line_end = text.find("\n", at)
+        line_end = len(text) if line_end < 0 else line_end
+        context = shown(text[line_start:at] + ">>" + m.group(0) + "<<" + text[m.end():line_end])
+        line = text.count("\n", 0, at) + 1
+        site = Site(guard, path, line, m.group(0), None, "number")
+        sites.append(site)
+        moves = [number_text(value + 1, digits) + suffix, number_text(value - 1, digits) + suffix]
+        number = adder(numbers, site)("constant", ["constant: `%s` made `%s` in `%s`" % (m.group(0), moved, context)
+                                                   for moved in moves], count=2)
+        if at_build:
+            uses_build = True
+            for mutant in site.mutants:
+                mutant.built = built
+            edits.append((at, m.end(), "GRINLET_BUILD_MOVED(%s, %d, %s)" % (built, number, m.group(0))))
+        else:
+            # An entry of a braced list takes the list's type, which a number of type int may be too wide for.
+            depth, k = 0, at - 1
+            while k >= 0:
+                if code[k] in ")]}":
+                    depth += 1
+                elif code[k] in "([{":
+                    if depth == 0:
+                        break
+                    depth -= 1
+                k -= 1
+            in_list = k >= 0 and code[k] == "{" and code[:k].rstrip().endswith(("=", ",", "{"))
+            edits.append((at, m.end(), "grinlet_mutation::%s(%d, %s)" % ("MovedEntry" if in_list else "Moved", number,
+                                                                          m.group(0))))
+    # Declarations whose numbers move at run time are no longer constant expressions.
+    for lo, hi, names in declarations:
+        if names & compile_time or not any(lo <= start < hi for start, _, _ in edits):
+            continue
+        keyword = CONSTEXPR.match(code, lo)
+        edits.append((lo, keyword.end(), "static inline const" if keyword.group(1) else "const"))
+    edits.sort()
+    out, last = [], 0
+    for start, end, replacement in edits:
+        out.append(text[last:start])
+        out.append(replacement)
+        last = end
+    out.append(text[last:])
+    return "".join(out), sites, built if uses_build else None
+
+
+# The statements that change what the code keeps: assignments (compound ones too), increments and decrements, and the
+# calls that change a container, an optional or a view (reset, clear, push_back ...), each left out on its own.
+ASSIGNMENT = re.compile(r"(?<![=!<>])(?:<<|>>|[+\-*/%&|^])?=(?!=)")
+CHANGING_CALL = re.compile(r"(?:\.|->)(?:reset|clear|push_back|emplace_back|insert|erase|resize|assign|pop_back|swap|"
+                           r"remove_prefix|remove_suffix)\s*\(\s*\)\s*$")
+NOT_A_CHANGE = re.compile(r"\s*(?:return|throw|break|continue|goto|using|typedef|static_assert|namespace|template)\b|"
+                          r"[^;]*\boperator\b")
+PREFIX = re.compile(r"\s*(?:(?:else|do)\b|(?:if|for|while|switch)\s*\(|case\b(?:[^:;]|::)*:(?!:)|default\s*:(?!:)|"
+                    r"(?:public|private|protected)\s*:)")
+
+
+def simple_statements(code):
+    """(start, end) of each statement that ends in a semicolon, without the `if (...)`, `else`, `case ...:` and the
+    like in front of it; `end` is just past its semicolon."""
+    found, stack = [], []
+    for k, c in enumerate(code):
+        if c in "([{":
+            stack.append(c)
+        elif c in ")]}":
+            if stack:
+                stack.pop()
+        elif c == ";" and all(b == "{" for b in stack):
+            j = k - 1
+            while j >= 0:
+                d = code[j]
+                if d in ")]":
+                    j = matching_open_any(code, j) - 1
+                    continue
+                if d == "}":
+                    if code[j + 1:k].strip():
+                        # After a type's body (`enum class Data { ... } data = ...;`) it declares a name.
+                        if re.search(r"\b(?:enum|struct|class|union)\b[^;{}]*$", code[:matching_open_any(code, j)]):
+                            j = None
+                        break
+                    j = matching_open_any(code, j) - 1  # a braced list that ends the statement
+                    continue
+                if d in ";{":
+                    break
+                j -= 1
+            if j is None:
+                continue
+            start = j + 1
+            while True:
+                m = PREFIX.match(code, start)
+                if not m:
+                    break
+                start = matching_close(code, m.end() - 1) + 1 if m.group(0).endswith("(") else m.end()
+            while start < k and code[start].isspace():
+                start += 1
+            found.append((start, k + 1))
+    return found
+
+
+def matching_open_any(code, close):
+    pairs = {")": "(", "]": "[", "}": "{"}
+    depth = 0
+    for k in range(close, -1, -1):
+        if code[k] in pairs:
+            depth += 1
+        elif code[k] in "([{":
+            depth -= 1
+            if depth == 0:
+                return k
+    return 0
+
+
+def is_declaration(left):
+    """Whether the text before a top-level `=` declares a name (a type, then the name) rather than naming a place."""
+    return re.search(r"[\w>]\s*[*&\s]\s*[A-Za-z_]\w*\s*$", left.strip()) is not None
+
+
+def with_deletions(guard, path, text, numbers):
+    """The text with each statement that changes what the code keeps behind a switch that leaves it out."""
+    code = masked(text)
+    edits, sites = [], []
+    for start, end in simple_statements(code):
+        if NOT_A_CHANGE.match(code, start):
+            continue
+        # A type's template arguments stand as one word: `std::vector<int>& name` declares.
+        flat = TEMPLATE.sub(lambda m: "T" * len(m.group(0)), blank_brackets(code, start, end - 1))
+        assignment = ASSIGNMENT.search(flat)
+        changes = (flat.strip().startswith(("++", "--")) or flat.strip().endswith(("++", "--")) or
+                   CHANGING_CALL.search(flat) is not None or
+                   (assignment is not None and not is_declaration(flat[:assignment.start()])))
+        if not changes:
+            continue
+        statement = text[start:end]
+        site = Site(guard, path, text.count("\n", 0, start) + 1, shown(statement), None, "statement")
+        sites.append(site)
+        same = sum(1 for s in sites if s.statement == site.statement)
+        number = adder(numbers, site)("delete", "delete: `%s`%s left out" % (
+            site.statement, "" if same == 1 else " (its %s in the file)" % ORDINALS[min(same, len(ORDINALS) - 1)]))
+        edits.append((start, end, "{ GRINLET_UNLESS(%d) %s /**/}" % (number, statement)))
+    out, last = [], 0
+    for start, end, replacement in edits:
+        out.append(text[last:start])
+        out.append(replacement)
+        last = end
+    out.append(text[last:])
+    return "".join(out), sites
+
+
+ORDINALS = ["", "first", "second", "third", "fourth", "fifth", "sixth", "seventh", "eighth", "ninth", "tenth", "later"]
 
 
 def carried_by(guard):
@@ -445,13 +754,13 @@ def copy_sources(source):
                 write_if_changed(os.path.join(source, relative, name), f.read())
 
 
-def run(tree, program, mutation, test_filter):
+def run(tree, program, mutation, test_filter, limit=LIMIT):
     """(return code or None after the time limit, the program's output)."""
     env = dict(os.environ, GRINLET_MUTATION=str(mutation))
     command = [os.path.join(tree, program), "--gtest_filter=" + test_filter]
     try:
         result = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
-                                errors="replace", timeout=LIMIT)
+                                errors="replace", timeout=limit)
     except subprocess.TimeoutExpired:
         return None, ""
     return result.returncode, result.stdout
@@ -484,7 +793,7 @@ def judge(mutant, status, output, carried):
             continue
         # A failed expectation is reported at once, also in a test that a crash then stops.
         if re.search(r": Failure$", body, re.M):
-            if site.guard.kind in (VALUES, BRANCHES):
+            if site.guard.kind in (VALUES, BRANCHES) or site.role in ("statement", "number"):
                 return "by %s, whose expectation fails" % name, None, ""
             if site.message and site.message in body:
                 return "by %s, which names the message" % name, None, ""
@@ -496,12 +805,33 @@ def judge(mutant, status, output, carried):
                 return "by %s stopping %s, which carries the case" % (what, name), None, ""
             if site.guard.kind == BRANCHES and not what.startswith("exit status"):
                 return "by %s stopping %s, which runs the model alone and so carries the case" % (what, name), None, ""
+            if site.role in ("statement", "number") and not what.startswith("exit status"):
+                return "by %s stopping %s, which carries the case (a weakening that no message names)" % (
+                    what, name), None, ""
             return None, name, "%s stopped %s, which does not carry the case" % (what, name)
     return None, None, "the program failed (exit status %d) without a test that names the message" % status
 
 
-def kill(tree, mutant, carried):
+def kill_test_by_test(tree, mutant, carried, durations):
+    """For a statement left out or a number moved, which no message names: the program's tests one at a time, the
+    quickest first, until one notices. How, or None and what happened instead."""
+    happened = []
+    for name in sorted(carried, key=lambda name: durations.get(name, 0)):
+        status, output = run(tree, mutant.site.guard.program, mutant.number, name,
+                             min(LIMIT, 10 + 20 * durations.get(name, 0)))
+        if status == 0 and "[  PASSED  ] 1 test" in output:
+            continue
+        how, _, why = judge(mutant, status, output, carried)
+        if how:
+            return how, ""
+        happened.append("%s: %s" % (name, why))
+    return None, "; ".join(happened) or "every test passed"
+
+
+def kill(tree, mutant, carried, durations):
     """How the mutant was killed, or None and what happened instead."""
+    if mutant.site.role in ("statement", "number"):
+        return kill_test_by_test(tree, mutant, carried, durations)
     site, program = mutant.site, mutant.site.guard.program
     first = [name for name, body in carried.items() if site.message and site.message in body]
     excluded, happened = [], []
@@ -523,59 +853,129 @@ def kill(tree, mutant, carried):
     return None, "; then ".join(happened)
 
 
+def weaken_file(guard, path, original, numbers, compile_time, source):
+    """Writes the file's copy in `source` with every weakening of it behind its switch; its sites."""
+    text, constants, built = with_constants(guard, path, original, numbers, compile_time)
+    text, statements = with_deletions(guard, path, text, numbers)
+    weaken = instrument_branches if guard.kind == BRANCHES else instrument
+    text, decisions = weaken(guard, path, text, numbers)
+    head = PRELUDE
+    if built:
+        head += '#include "%s"\n' % os.path.basename(built_header(source, path))
+        write_if_changed(built_header(source, path), ("#define %s 0\n" % built).encode())
+    write_if_changed(os.path.join(source, path), (head + text).encode())
+    return decisions + statements + constants
+
+
+def built_header(source, path):
+    """The header that names the weakening a build of its own applies in `path` (0: none)."""
+    return os.path.join(source, path + ".built.h")
+
+
+def build(tree, programs):
+    return subprocess.run(["cmake", "--build", tree, "--target"] + [os.path.basename(p) for p in programs],
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, errors="replace")
+
+
+def durations_of(output):
+    """Each test's time in a run of its program, in seconds."""
+    return {m.group(1): int(m.group(2)) / 1000 for m in re.finditer(r"^\[       OK \] (\S+) \((\d+) ms\)", output, re.M)}
+
+
 def main():
-    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "mutation"))
-    source, tree = os.path.join(build, "source"), os.path.join(build, "tree")
+    build_dir = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "mutation"))
+    source, tree = os.path.join(build_dir, "source"), os.path.join(build_dir, "tree")
     started = time.monotonic()
     copy_sources(source)
-    sites = []
+    codes = []
+    for guard in GUARDS:
+        for path in guard.files() + guard.tests:
+            with open(os.path.join(ROOT, path)) as f:
+                codes.append(masked(f.read()))
+    compile_time = compile_time_names(codes)
+    sites, numbers = [], Numbers()
     for guard in GUARDS:
         found = 0
         for path in guard.files():
             with open(os.path.join(ROOT, path)) as f:
                 original = f.read()
-            number = 1 + sum(len(s.mutants) for s in sites)
             try:
-                weaken = instrument_branches if guard.kind == BRANCHES else instrument
-                text, in_file = weaken(guard, path, original, number)
+                in_file = weaken_file(guard, path, original, numbers, compile_time, source)
             except ValueError as error:
                 print("mutation: %s" % error)
                 return 1
-            if in_file:
-                write_if_changed(os.path.join(source, path), text.encode())
             sites += in_file
-            found += len(in_file)
+            found += sum(1 for s in in_file if s.role in ("refusal", "decision"))
         if not found:
             print("mutation: found no refusal or decision in %s: the kinds in tests/mutation.py no longer fit it" % guard.path)
             return 1
-    mutants = [m for s in sites for m in s.mutants]
+    mutants = sorted((m for s in sites for m in s.mutants), key=lambda m: m.number)
 
     programs = sorted({g.program for g in GUARDS})
-    subprocess.run(["cmake", "-S", source, "-B", tree, "-G", "Ninja", "-DGRINLET_TESTS=ON"], check=True,
+    # Numbers that were constants are no longer: their comparisons with sizes warn of signedness.
+    subprocess.run(["cmake", "-S", source, "-B", tree, "-G", "Ninja", "-DGRINLET_TESTS=ON",
+                    "-DCMAKE_CXX_FLAGS=-Wno-sign-compare"], check=True,
                    stdout=subprocess.DEVNULL)
-    subprocess.run(["cmake", "--build", tree, "--target"] + [os.path.basename(p) for p in programs],
-                   check=True, stdout=subprocess.DEVNULL)
+    made = build(tree, programs)
+    if made.returncode != 0:
+        print("mutation: the weakened copy does not build:\n%s" % "\n".join(
+            line for line in made.stdout.splitlines() if "error" in line or "FAILED" in line))
+        return 1
     built = time.monotonic()
+    durations = {}
     for program in programs:
         status, output = run(tree, program, 0, "*")
         if status != 0:
             print("mutation: %s fails with every refusal in place:\n%s" % (program, output[-3000:]))
             return 1
+        durations[program] = durations_of(output)
 
     carried = {g.program: carried_by(g) for g in GUARDS}
-    survivors, equivalent, counts = [], [], {"whole": 0, "part": 0, "limit": 0}
-    ways = {"names the message": 0, "expectation fails": 0, "carries the case": 0}
+
+    def attempt(mutant):
+        program = mutant.site.guard.program
+        return kill(tree, mutant, carried[program], durations[program])
+
+    # The weakenings switched at run time share one build: several at once. Then each number that the compiler must
+    # know, in a build of its own (ninja compiles the one file again and links the programs that use it).
+    results = {}
+    with concurrent.futures.ThreadPoolExecutor(max_workers=len(os.sched_getaffinity(0))) as pool:
+        for mutant, result in zip([m for m in mutants if not m.built],
+                                  pool.map(attempt, [m for m in mutants if not m.built])):
+            results[mutant.number] = result
+    unbuilt = []
+    at_build = [m for m in mutants if m.built]
+    for mutant in at_build:
+        header = built_header(source, mutant.site.path)
+        write_if_changed(header, ("#define %s %d\n" % (mutant.built, mutant.number)).encode())
+        if build(tree, [mutant.site.guard.program]).returncode != 0:
+            unbuilt.append(mutant)
+            results[mutant.number] = ("", "does not compile")
+        else:
+            results[mutant.number] = attempt(mutant)
+        write_if_changed(header, ("#define %s 0\n" % mutant.built).encode())
+    if at_build and build(tree, programs).returncode != 0:
+        print("mutation: the weakened copy no longer builds without its weakenings")
+        return 1
+
+    survivors, equivalent = [], []
+    counts = {kind: 0 for kind in ("whole", "part", "and", "limit", "delete", "constant")}
+    ways = {"names the message": 0, "expectation fails": 0, "stopping": 0}
     for mutant in mutants:
-        counts[mutant.kind] += 1
         site = mutant.site
-        how, why = kill(tree, mutant, carried[site.guard.program])
+        how, why = results[mutant.number]
         key = (site.path, mutant.description)
         where = "%s:%d %s" % (site.path, site.line, mutant.description)
+        if mutant in unbuilt:
+            print("no build   %s" % where)
+            continue
+        counts[mutant.kind] += 1
         if how:
             print("killed     %s\n           %s" % (where, how))
             for way in ways:
-                if how.endswith(way):
+                if way in how:
                     ways[way] += 1
+                    break
             if key in EQUIVALENT:
                 survivors.append("%s: listed as equivalent, but a test notices it" % where)
         elif key in EQUIVALENT:
@@ -585,18 +985,22 @@ def main():
             print("SURVIVED   %s\n           %s" % (where, why))
             survivors.append("%s (%s)" % (where, why))
     for key in EQUIVALENT:
-        if not any((m.site.path, m.description) == key for m in mutants):
+        if not any((m.site.path, m.description) == key for m in mutants if m not in unbuilt):
             survivors.append("%s %s: listed as equivalent, but no longer made" % key)
     finished = time.monotonic()
     for survivor in survivors:
         print("  not noticed as it must be: " + survivor)
-    decisions = sum(1 for s in sites if s.guard.kind == BRANCHES)
-    print("mutation: %d refusals and %d decisions: %d whole, %d parts of conditions, %d limits weakened in turn; %d "
-          "noticed by a test (%d naming the message, %d by a failed expectation, %d by a sanitizer or assertion in the "
-          "test carrying the case), %d not (build %.0f s, runs %.0f s); %d equivalent, listed in tests/mutation.py" % (
-              len(sites) - decisions, decisions, counts["whole"], counts["part"], counts["limit"], len(mutants) - len(survivors) - len(equivalent),
-              ways["names the message"], ways["expectation fails"], ways["carries the case"], len(survivors),
-              built - started, finished - built, len(equivalent)))
+    roles = {role: sum(1 for s in sites if s.role == role) for role in ("refusal", "decision", "statement", "number")}
+    made = sum(counts.values())
+    print("mutation: %d refusals, %d decisions, %d statements that change what is kept and %d numbers: %d whole, %d "
+          "parts of conditions, %d && operands made true, %d limits, %d statements left out and %d numbers moved by one "
+          "(%d more that do not compile) weakened in turn; %d noticed by a test (%d naming the message, %d by a failed "
+          "expectation, %d by a sanitizer or assertion), %d not (build %.0f s, runs %.0f s); %d equivalent, listed in "
+          "tests/mutation.py" % (
+              roles["refusal"], roles["decision"], roles["statement"], roles["number"], counts["whole"], counts["part"],
+              counts["and"], counts["limit"], counts["delete"], counts["constant"], len(unbuilt),
+              made - len(survivors) - len(equivalent), ways["names the message"], ways["expectation fails"],
+              ways["stopping"], len(survivors), built - started, finished - built, len(equivalent)))
     return 1 if survivors else 0
 
 
