@@ -61,7 +61,6 @@ class HuffmanCode {
 public:
     HuffmanCode(const std::uint8_t* lengths, int symbolCount) {
         for (int symbol = 0; symbol < symbolCount; ++symbol) ++countOfLength_[lengths[symbol]];
-        countOfLength_[0] = 0;
         // Each length may take at most the codes the shorter ones left free.
         int free = 1;
         for (int length = 1; length <= kMaxCodeLength; ++length) {
@@ -208,10 +207,11 @@ private:
 
 std::uint32_t Adler32(std::span<const std::uint8_t> bytes) {
     constexpr std::uint32_t kModulus = 65521;
+    // The most bytes that can be summed before b could pass 32 bits.
+    constexpr std::size_t kBlock = 5552;
     std::uint32_t a = 1, b = 0;
-    // 5552 bytes is the most that can be summed before b could pass 32 bits.
-    for (std::size_t start = 0; start < bytes.size(); start += 5552) {
-        const std::size_t end = std::min(bytes.size(), start + 5552);
+    for (std::size_t start = 0; start < bytes.size(); start += kBlock) {
+        const std::size_t end = std::min(bytes.size(), start + kBlock);
         for (std::size_t i = start; i < end; ++i) {
             a += bytes[i];
             b += a;

@@ -91,11 +91,24 @@ TEST(Inflate, GivesBackWhatZlibCompressedEveryWayAtEveryAwkwardLength) {
     }
 }
 
+// Both sums at their largest (65520) where a block one byte longer than Adler-32's 5552 bytes would start, and 0xFF
+// bytes from there: summed so, b would pass 32 bits. The first 5553 bytes (256 bytes of 0xFF from byte 12 and a 239 at
+// byte 4915) leave both sums there.
+Bytes WorstCaseForABlockOneByteLonger() {
+    Bytes data(5553, 0);
+    std::fill_n(data.begin() + 12, 256, 0xFF);
+    data[4915] = 239;
+    data.resize(2 * 5553, 0xFF);
+    return data;
+}
+
 TEST(Inflate, AgreesWithZlibOnTheChecksum) {
-    for (const std::size_t size : kSizes) {
-        const Bytes data = Random(size, 7);
+    std::vector<Bytes> cases;
+    for (const std::size_t size : kSizes) cases.push_back(Random(size, 7));
+    cases.push_back(WorstCaseForABlockOneByteLonger());
+    for (const Bytes& data : cases) {
         EXPECT_EQ(png::Adler32(data), adler32(adler32(0, nullptr, 0), data.data(), static_cast<uInt>(data.size())))
-            << size << " bytes";
+            << data.size() << " bytes";
     }
 }
 
@@ -166,6 +179,12 @@ public:
         for (int shift = 24; shift >= 0; shift -= 8) stream.push_back(static_cast<std::uint8_t>(checksum >> shift));
         return stream;
     }
+    // The header and the bits alone: data that ends with its last bit.
+    Bytes StreamWithoutChecksum() const {
+        Bytes stream{0x78, 0x9C};
+        stream.insert(stream.end(), bytes_.begin(), bytes_.end());
+        return stream;
+    }
 
 private:
     void Bit(unsigned bit) {
@@ -194,11 +213,12 @@ Bytes WithHeader(std::uint8_t first, std::uint8_t second) {
 
 TEST(Inflate, RefusesWhatTheFormatForbidsWithItsReason) {
     const Bytes hello{'h', 'e', 'l', 'l', 'o'};
-    BitWriter backPastStart, unusedLength, unusedDistance, reservedBlock, storedCheck, storedTooLong, tooManyCodes, tooManyDistances,
+    BitWriter backPastStart, unusedLength, unusedDistance, unusedDistance31, overfullByOne, reservedBlock, storedCheck, storedTooLong, tooManyCodes, tooManyDistances,
         repeatFirst, noEnd, overfull, repeatPastEnd, undefinedCode;
     FixedSymbol(FixedSymbol(backPastStart.Bits(1, 1).Bits(1, 2), 257).Code(0, 5), 256);  // a match of 3 at distance 1, with nothing before
     FixedSymbol(FixedSymbol(FixedSymbol(unusedLength.Bits(1, 1).Bits(1, 2), 'a'), 286), 256);
     FixedSymbol(FixedSymbol(FixedSymbol(unusedDistance.Bits(1, 1).Bits(1, 2), 'a'), 257).Code(30, 5), 256);
+    FixedSymbol(FixedSymbol(FixedSymbol(unusedDistance31.Bits(1, 1).Bits(1, 2), 'a'), 257).Code(31, 5), 256);
     reservedBlock.Bits(1, 1).Bits(3, 2);
     storedCheck.Bits(1, 1).Bits(0, 2).Bits(0, 5).Bits(5, 16).Bits(0xFFFA + 1, 16);
     for (const std::uint8_t byte : hello) storedCheck.Bits(byte, 8);
@@ -211,6 +231,7 @@ TEST(Inflate, RefusesWhatTheFormatForbidsWithItsReason) {
     noEnd.Bits(1, 1).Bits(2, 2).Bits(0, 5).Bits(0, 5).Bits(0, 4).Bits(0, 3).Bits(0, 3).Bits(1, 3).Bits(1, 3)
         .Code(1, 1).Bits(127, 7).Code(1, 1).Bits(109, 7);  // 258 zeros by symbol 18: no code for the end of block
     overfull.Bits(1, 1).Bits(2, 2).Bits(0, 5).Bits(0, 5).Bits(0, 4).Bits(1, 3).Bits(1, 3).Bits(1, 3).Bits(1, 3);
+    overfullByOne.Bits(1, 1).Bits(2, 2).Bits(0, 5).Bits(0, 5).Bits(0, 4).Bits(1, 3).Bits(1, 3).Bits(1, 3).Bits(0, 3);
     repeatPastEnd.Bits(1, 1).Bits(2, 2).Bits(0, 5).Bits(0, 5).Bits(0, 4).Bits(0, 3).Bits(0, 3).Bits(1, 3).Bits(1, 3)
         .Code(1, 1).Bits(127, 7).Code(1, 1).Bits(127, 7);  // 276 zeros for 258 lengths
     // A code-length code without a single code.
@@ -224,7 +245,8 @@ TEST(Inflate, RefusesWhatTheFormatForbidsWithItsReason) {
         Bytes stream;
         const char* reason;
     } cases[] = {
-        {"fewer bytes than a header and a checksum", Bytes{0x78, 0x9C, 0x03}, "the compressed data is too short for a zlib stream"},
+        {"one byte fewer than a header and a checksum", Bytes{0x78, 0x9C, 0x03, 0x00, 0x00},
+         "the compressed data is too short for a zlib stream"},
         {"not deflate", WithHeader(0x79, 0x18), "the compressed data is not deflate"},
         {"a window over 32 KiB", WithHeader(0x88, 0x1C), "the compressed data is not deflate"},
         {"the header's check", WithHeader(0x78, 0x9D), "the zlib header's check fails"},
@@ -236,6 +258,7 @@ TEST(Inflate, RefusesWhatTheFormatForbidsWithItsReason) {
         {"a distance back past the start", backPastStart.Stream(), "a distance back past the start of the data"},
         {"the length symbol 286", unusedLength.Stream({'a'}), "a length code that deflate does not use"},
         {"the distance symbol 30", unusedDistance.Stream({'a'}), "a distance code that deflate does not use"},
+        {"the distance symbol 31", unusedDistance31.Stream({'a'}), "a distance code that deflate does not use"},
         {"block type 3", reservedBlock.Stream(), "a compressed block of the reserved type 3"},
         {"a stored length that fails its check", storedCheck.Stream(hello), "a stored block's length and its check disagree"},
         {"287 literal/length codes", tooManyCodes.Stream(), "a dynamic block with too many codes"},
@@ -243,10 +266,35 @@ TEST(Inflate, RefusesWhatTheFormatForbidsWithItsReason) {
         {"a repeat before the first length", repeatFirst.Stream(), "a dynamic block repeats a code length before the first"},
         {"no end-of-block code", noEnd.Stream(), "a dynamic block without an end-of-block code"},
         {"an over-full code", overfull.Stream(), "a Huffman code has more codes than its lengths allow"},
+        {"three codes of one bit", overfullByOne.Stream(), "a Huffman code has more codes than its lengths allow"},
         {"a repeat past the last length", repeatPastEnd.Stream(), "a dynamic block repeats past its code lengths"},
         {"no code at all", undefinedCode.Stream(), "a Huffman code that the block does not define"},
     };
     for (const auto& c : cases) EXPECT_EQ(Refusal(c.stream), c.reason) << c.fault;
+}
+
+// A stored block's length starts at the byte after its header, also where the header ends one bit into a byte.
+TEST(Inflate, StartsAStoredBlockAtTheByteAfterItsHeader) {
+    BitWriter bits;
+    bits.Bits(0, 1).Bits(1, 2);  // a fixed block, not the last: 3 bits
+    for (int i = 0; i < 4; ++i) FixedSymbol(bits, 200);  // 36
+    FixedSymbol(bits, 256);  // 7: the stored block's header takes bits 46 to 48
+    const Bytes hello{'h', 'e', 'l', 'l', 'o'};
+    bits.Bits(1, 1).Bits(0, 2).Bits(0, 7).Bits(5, 16).Bits(5 ^ 0xFFFF, 16);
+    for (const std::uint8_t byte : hello) bits.Bits(byte, 8);
+    const Bytes made{200, 200, 200, 200, 'h', 'e', 'l', 'l', 'o'};
+    EXPECT_EQ(png::Inflate(bits.Stream(made), 100), made);
+}
+
+// No code is longer than 15 bits: after 15 bits that are no code, the code is known to be undefined, also where the
+// data ends right there.
+TEST(Inflate, KnowsACodeUndefinedAfterFifteenBits) {
+    BitWriter bits;
+    FixedSymbol(bits.Bits(0, 1).Bits(1, 2), 256);  // two empty fixed blocks: 20 bits
+    FixedSymbol(bits.Bits(0, 1).Bits(1, 2), 256);
+    // A dynamic block whose code-length code has no code (29 bits), then the 15 bits read as its first code.
+    bits.Bits(1, 1).Bits(2, 2).Bits(0, 5).Bits(0, 5).Bits(0, 4).Bits(0, 3).Bits(0, 3).Bits(0, 3).Bits(0, 3).Bits(0, 15);
+    EXPECT_EQ(Refusal(bits.StreamWithoutChecksum()), "a Huffman code that the block does not define");
 }
 
 // A match may reach back to the very first byte: the limit of the distance check is the data made so far, not one less.

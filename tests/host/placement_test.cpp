@@ -71,6 +71,7 @@ TEST(ValueOf, FindsTheFirstLineWhoseNameMatches) {
     } cases[] = {
         // First, before any name longer than its key: a name that is only the key's start is not the key.
         {{"Lef=3", "Left=2"}, "Left", "2"},
+        {{"Reft=3", "Left=2"}, "Left", "2"},     // every letter counts, the first too
         {{"Left=10"}, "Left", "10"},
         {{"left=10"}, "Left", "10"},
         {{"LEFT=10"}, "left", "10"},

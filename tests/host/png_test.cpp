@@ -187,6 +187,7 @@ TEST(PalettePng, ReadsAMinimalImageAndSkipsAncillaryChunks) {
     EXPECT_EQ(image.pixels, (Bytes{0, 1, 2, 2, 0, 1}));
     ASSERT_EQ(image.palette.size(), 3u);
     EXPECT_TRUE(image.palette[2] == (png::Rgb{10, 20, 30}));
+    EXPECT_EQ(image.At(1, 1), png::PaletteImage::kTransparentIndex) << "the index that the transparency makes transparent";
 }
 
 TEST(PalettePng, RefusesEveryImageOutsideItsKindWithTheReason) {
@@ -248,6 +249,8 @@ TEST(PalettePng, RefusesEveryImageOutsideItsKindWithTheReason) {
          "palette index 0 of the PNG image is not fully transparent"},
         {"index 2 half transparent", Assemble({header, kPalette, {"tRNS", {0, 255, 128}}, pixels, kEnd}),
          "palette index 2 of the PNG image is partly transparent"},
+        {"index 1 half transparent", Assemble({header, kPalette, {"tRNS", {0, 128}}, pixels, kEnd}),
+         "palette index 1 of the PNG image is partly transparent"},
         {"an empty transparency", Assemble({header, kPalette, {"tRNS", {}}, pixels, kEnd}),
          "the PNG transparency chunk has the wrong length"},
         {"transparency for 4 of 3 colours", Assemble({header, kPalette, {"tRNS", {0, 255, 255, 255}}, pixels, kEnd}),
@@ -262,6 +265,8 @@ TEST(PalettePng, RefusesEveryImageOutsideItsKindWithTheReason) {
          "the PNG image's IDAT chunks are not consecutive"},
         {"an unknown critical chunk", Assemble({header, kPalette, kTransparency, {"ZZZZ", {}}, pixels, kEnd}),
          "the PNG image has the unknown critical chunk ZZZZ"},
+        {"an unknown critical chunk, its first letter odd", Assemble({header, kPalette, kTransparency, {"CRIT", {}}, pixels, kEnd}),
+         "the PNG image has the unknown critical chunk CRIT"},
         {"no IDAT", Assemble({header, kPalette, kTransparency, kEnd}), "the PNG image has no pixel data"},
         {"rows short of the height", Assemble({header, kPalette, kTransparency, Pixels({0, 0, 1, 2}), kEnd}),
          "the PNG image's pixel data ends early"},

@@ -194,6 +194,19 @@ const Sequence kSequences[] = {
      {"key", "L down", "L up", "select"}, {"emoticon menu", "close menu", "focus back"}},
     {"a key after a click whose menu is open belongs to that menu",
      {"L down", "key", "Escape", "L up", "select"}, {"emoticon menu"}},
+    {"oldest version: a right release alone after a click released once its menu had closed",
+     {"R down", "Escape", "R up", "wait 2000", "R up", "Escape"}, {"main menu", "main menu"}},
+    {"the menu key soon after a right release whose WM_CONTEXTMENU never came, a left click between",
+     {"R down", "Escape", "R up", "L down", "Escape", "L up", "select", "context", "Escape"},
+     {"main menu", "emoticon menu", "main menu", "focus back"}},
+    {"the menu key soon after a right release whose WM_CONTEXTMENU never came, Enter between",
+     {"R down", "Escape", "R up", "key", "Escape", "context", "Escape"},
+     {"main menu", "emoticon menu", "focus back", "main menu", "focus back"}},
+    {"a right release pressed elsewhere, its WM_CONTEXTMENU while its menu is open, then the menu key",
+     {"R up", "context", "Escape", "context", "Escape"}, {"main menu", "main menu", "focus back"}},
+    {"the menu key 25 days after the menu key that followed a right release",
+     {"R down", "Escape", "R up", "wait 3000", "context", "Escape", "wait 2147483000", "context", "Escape"},
+     {"main menu", "main menu", "focus back", "main menu", "focus back"}},
 };
 // clang-format on
 
@@ -267,6 +280,8 @@ TEST(TrayInputTest, SecondPressCountsAsDoubleClickOnlyWithinTheSystemsTimeAndRec
         {"at the rectangle's edge", 100, 2, -2, TMouseButton::mbLeft, true},
         {"just beyond it across", 100, 3, 0, TMouseButton::mbLeft, false},
         {"just beyond it down", 100, 0, 3, TMouseButton::mbLeft, false},
+        {"just beyond it to the left", 100, -3, 0, TMouseButton::mbLeft, false},
+        {"just beyond it up", 100, 0, -3, TMouseButton::mbLeft, false},
         {"with the other button", 100, 0, 0, TMouseButton::mbRight, false},
     };
     for (const Case& c : cases) {
@@ -306,6 +321,32 @@ TEST(TrayInputTest, OnlyAHandlerThatOpenedAMenuAnswersItsClickOrGivesTheFocusBac
     }
     TTrayInput idle;
     EXPECT_FALSE(idle.PressOnMenu(TMouseButton::mbLeft, 10, 0, 0)) << "no menu of the icon's is open";
+}
+
+// A press, a double click, Enter or the menu key starts something new: the release of an earlier press whose menu
+// answered it then does what a release does (here: opens the icon's own menu), even when what came between ran a
+// handler that opened nothing, or none.
+TEST(TrayInputTest, WhatStartsSomethingNewForgetsTheClickAnsweredBefore) {
+    const struct {
+        const char* what;
+        TTrayNotification between;
+    } cases[] = {
+        {"a left press", {TTrayNotification::press, TMouseButton::mbLeft, 20, 0, 0}},
+        {"a left double click", {TTrayNotification::doubleClick, TMouseButton::mbLeft, 20, 0, 0}},
+        {"Enter", {TTrayNotification::keySelect, TMouseButton::mbLeft, 20, 0, 0}},
+        {"the menu key", {TTrayNotification::contextMenu, TMouseButton::mbLeft, 20, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTrayInput input;
+        input.settings.restoreOn = TTrayIconMessage::imNone;
+        input.settings.popupMenuOn = TTrayIconMessage::imMouseUp;
+        ASSERT_TRUE(input.Notify({TTrayNotification::press, TMouseButton::mbMiddle, 10, 0, 0}).mouseDown);
+        input.Ended(true, false);  // its menu opened and closed: the click is answered
+        input.Notify(c.between);
+        if (input.Busy()) input.Ended(false, false);
+        EXPECT_TRUE(input.Notify({TTrayNotification::release, TMouseButton::mbMiddle, 30, 0, 0}).ownMenu);
+    }
 }
 
 }  // namespace
