@@ -86,13 +86,73 @@ GUARDS = [
 # Weakenings that no input can tell apart from the original, by file and description (as the output prints it), with
 # the reason. The check fails when one of these is noticed after all (then it is not equivalent: take it out), or when
 # one of them is no longer made.
+def moved_either_way(path, number, context, reason):
+    """The two weakenings of a number (`context`: its line, the number marked >>so<<), for EQUIVALENT."""
+    value = int(number, 0)
+    return {(path, "constant: `%s` made `%s` in `%s`" % (number, moved, context)): reason
+            for moved in (str(value + 1), str(value - 1))}
+
+
+def moved(path, number, to, context, reason):
+    return {(path, "constant: `%s` made `%s` in `%s`" % (number, to, context)): reason}
+
+
+UNSET = "every image that the reader returns has its size set: the default is read by no one"
 EQUIVALENT = {
     ("settings/Placement.cpp", "whole: `return {};` left out"):
         "the last statement of ValueOf (no line has the key): left out, the function must still return a value, and "
         "the empty one it then returns is the one the refusal returns",
+    # The readers.
+    **moved_either_way("png/PalettePng.cpp", "0", "int width = >>0<<, height = 0;",
+                       "ReadHeader sets the size before anything reads it"),
+    **moved_either_way("png/PalettePng.cpp", "0", "int width = 0, height = >>0<<;",
+                       "ReadHeader sets the size before anything reads it"),
+    **moved_either_way("png/PalettePng.cpp", "0", "std::uint8_t colourType = >>0<<;",
+                       "Decode sets the colour type before anything reads it"),
+    **moved_either_way("png/PalettePng.cpp", "0", "std::size_t next_ = >>0<<;",
+                       "ChunkReader's constructor sets it past the signature before anything reads it"),
+    **moved_either_way("png/PalettePng.cpp", "0", "int predicted = >>0<<;",
+                       "every filter type sets the prediction (any other throws) before it is read"),
+    ("png/PalettePng.cpp", "delete: `predicted = 0;` left out"):
+        "the prediction of filter type 0 is the 0 it starts at",
+    **moved("png/PalettePng.cpp", "0", "-1", "const int upLeft = above && !first ? above[x - bytesPerPixel] : >>0<<;",
+            "above-left is missing only in the first row, where above is 0, and for a row's first pixel, where left is "
+            "0: Paeth then chooses left (0 or the same as above) with -1 as with 0"),
+    **moved("png/PalettePng.cpp", "0", "1", "for (std::uint32_t n = >>0<<; n < 256; ++n) {",
+            "the CRC table's entry for 0 is 0, which the table starts with"),
+    **moved_either_way("png/PalettePng.h", "0", "int width = >>0<<, height = 0;", UNSET),
+    **moved_either_way("png/PalettePng.h", "0", "int width = 0, height = >>0<<;", UNSET),
+    **moved("png/Inflate.cpp", "5552", "5551", "constexpr std::size_t kBlock = >>5552<<;",
+            "a shorter block only takes the sums' remainders more often, which leaves them as they are"),
+    **moved_either_way("png/Inflate.cpp", "0", "unsigned times = >>0<<;",
+                       "each of the three kinds of repeat sets how often before it is read"),
+    **moved("png/Inflate.cpp", "8", "9", "void SkipToByte() { Bits(held_ % >>8<<); }",
+            "the reader holds at most 7 bits between reads (it takes a byte only while it holds fewer bits than "
+            "asked), so held_ % 9 is held_ % 8"),
+    **moved_either_way("png/Inflate.cpp", "8",
+                       "std::size_t BytesUsed() const { return next_ - static_cast<std::size_t>(held_ / >>8<<); }",
+                       "it is asked only after the last block, when SkipToByte has left no bit held: 0 / 7 and 0 / 9 "
+                       "are 0"),
+    # The tray model.
+    **moved_either_way("platform/TrayInput.h", "0",
+                       "std::uint32_t time = >>0<<;",
+                       "the icon gives every notification the time it arrived and the pointer (Decoded in "
+                       "platform/TrayIcon.cpp): the defaults are read by no one"),
+    **moved_either_way("platform/TrayInput.h", "0", "int x = >>0<<, y = 0;",
+                       "the icon gives every notification the pointer (Decoded in platform/TrayIcon.cpp)"),
+    **moved_either_way("platform/TrayInput.h", "0", "int x = 0, y = >>0<<;",
+                       "the icon gives every notification the pointer (Decoded in platform/TrayIcon.cpp)"),
+    **moved("platform/TrayInput.h", "4", "5", "int doubleClickWidth = >>4<<, doubleClickHeight = 4;",
+            "the rectangle reaches half its width to each side, in whole pixels: 5 / 2 is 2, as 4 / 2 is"),
+    **moved("platform/TrayInput.h", "4", "5", "int doubleClickWidth = 4, doubleClickHeight = >>4<<;",
+            "the rectangle reaches half its height up and down, in whole pixels: 5 / 2 is 2, as 4 / 2 is"),
+    ("platform/TrayInput.cpp", "delete: `restoreAfter_ = false;` left out"):
+        "only a double click while a handler runs sets it, and Ended, which ends every handler, clears it: Run always "
+        "finds it false",
 }
 
 LIMIT = 120  # seconds for one run of a test program; a weakened reader may loop
+MEMORY_LIMIT = 2048  # megabytes for one run of a test program
 
 PRELUDE = """#ifndef GRINLET_MUTATION_PRELUDE
 #define GRINLET_MUTATION_PRELUDE
@@ -566,7 +626,10 @@ def with_constants(guard, path, text, numbers, compile_time):
         line_start = text.rfind("\n", 0, at) + 1
         line_end = text.find("\n", at)
         line_end = len(text) if line_end < 0 else line_end
-        context = shown(text[line_start:at] + ">>" + m.group(0) + "<<" + text[m.end():line_end])
+        comment = text.find("//", m.end(), line_end)
+        while comment >= 0 and code[comment] != " ":  # a // inside a string
+            comment = text.find("//", comment + 2, line_end)
+        context = shown(text[line_start:at] + ">>" + m.group(0) + "<<" + text[m.end():line_end if comment < 0 else comment])
         line = text.count("\n", 0, at) + 1
         site = Site(guard, path, line, m.group(0), None, "number")
         sites.append(site)
@@ -756,7 +819,8 @@ def copy_sources(source):
 
 def run(tree, program, mutation, test_filter, limit=LIMIT):
     """(return code or None after the time limit, the program's output)."""
-    env = dict(os.environ, GRINLET_MUTATION=str(mutation))
+    # A weakened reader may also grow without end: the sanitizer ends it at a limit.
+    env = dict(os.environ, GRINLET_MUTATION=str(mutation), ASAN_OPTIONS="hard_rss_limit_mb=%d" % MEMORY_LIMIT)
     command = [os.path.join(tree, program), "--gtest_filter=" + test_filter]
     try:
         result = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
@@ -817,10 +881,16 @@ def kill_test_by_test(tree, mutant, carried, durations):
     quickest first, until one notices. How, or None and what happened instead."""
     happened = []
     for name in sorted(carried, key=lambda name: durations.get(name, 0)):
-        status, output = run(tree, mutant.site.guard.program, mutant.number, name,
-                             min(LIMIT, 10 + 20 * durations.get(name, 0)))
+        limit = min(LIMIT, 10 + 20 * durations.get(name, 0))
+        status, output = run(tree, mutant.site.guard.program, mutant.number, name, limit)
         if status == 0 and "[  PASSED  ] 1 test" in output:
             continue
+        # A test that never ends never passes: for a statement left out (an index that no longer moves) or a number
+        # moved, that is how the test notices.
+        if status is None:
+            return "by %s, which no longer ends (within %d s)" % (name, limit), ""
+        if "hard rss limit exhausted" in output:
+            return "by %s, which no longer ends (it grows past %d MB)" % (name, MEMORY_LIMIT), ""
         how, _, why = judge(mutant, status, output, carried)
         if how:
             return how, ""
@@ -960,7 +1030,7 @@ def main():
 
     survivors, equivalent = [], []
     counts = {kind: 0 for kind in ("whole", "part", "and", "limit", "delete", "constant")}
-    ways = {"names the message": 0, "expectation fails": 0, "stopping": 0}
+    ways = {"names the message": 0, "expectation fails": 0, "stopping": 0, "no longer ends": 0}
     for mutant in mutants:
         site = mutant.site
         how, why = results[mutant.number]
@@ -995,12 +1065,12 @@ def main():
     print("mutation: %d refusals, %d decisions, %d statements that change what is kept and %d numbers: %d whole, %d "
           "parts of conditions, %d && operands made true, %d limits, %d statements left out and %d numbers moved by one "
           "(%d more that do not compile) weakened in turn; %d noticed by a test (%d naming the message, %d by a failed "
-          "expectation, %d by a sanitizer or assertion), %d not (build %.0f s, runs %.0f s); %d equivalent, listed in "
+          "expectation, %d by a sanitizer or assertion, %d by a test that no longer ends), %d not (build %.0f s, runs %.0f s); %d equivalent, listed in "
           "tests/mutation.py" % (
               roles["refusal"], roles["decision"], roles["statement"], roles["number"], counts["whole"], counts["part"],
               counts["and"], counts["limit"], counts["delete"], counts["constant"], len(unbuilt),
               made - len(survivors) - len(equivalent), ways["names the message"], ways["expectation fails"],
-              ways["stopping"], len(survivors), built - started, finished - built, len(equivalent)))
+              ways["stopping"], ways["no longer ends"], len(survivors), built - started, finished - built, len(equivalent)))
     return 1 if survivors else 0
 
 

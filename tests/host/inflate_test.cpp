@@ -297,6 +297,22 @@ TEST(Inflate, KnowsACodeUndefinedAfterFifteenBits) {
     EXPECT_EQ(Refusal(bits.StreamWithoutChecksum()), "a Huffman code that the block does not define");
 }
 
+// A code one code too full only at its longest length, 15 bits: codes of 1 to 14 bits, one each, leave room for two
+// of 15, and there are three.
+TEST(Inflate, RefusesACodeOverFullByOneAtTheLongestLength) {
+    BitWriter bits;
+    bits.Bits(1, 1).Bits(2, 2).Bits(0, 5).Bits(0, 5).Bits(15, 4);  // 257 literal/length codes, 1 distance code
+    // The code-length code: 5 bits for 0 to 15 and 18 (codes 0 to 15 and 16), none for 16 and 17.
+    for (const int symbol : {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15})
+        bits.Bits(symbol == 16 || symbol == 17 ? 0 : 5, 3);
+    for (unsigned length = 1; length <= 14; ++length) bits.Code(length, 5);  // symbols 0 to 13
+    bits.Code(15, 5).Code(15, 5);                                           // 14 and 15
+    bits.Code(16, 5).Bits(127, 7).Code(16, 5).Bits(91, 7);                  // 240 zeros: 16 to 255
+    bits.Code(15, 5);                                                       // the end of block, 256
+    bits.Code(0, 5);                                                        // the one distance code: none
+    EXPECT_EQ(Refusal(bits.Stream()), "a Huffman code has more codes than its lengths allow");
+}
+
 // A match may reach back to the very first byte: the limit of the distance check is the data made so far, not one less.
 TEST(Inflate, CopiesAMatchFromTheVeryFirstByte) {
     BitWriter bits;
