@@ -130,29 +130,47 @@ void Damage(Bytes& bytes, std::mt19937& random, unsigned values = 256) {
     }
 }
 
-// The deep checks, each known by the start of its refusals' messages, that the damage must reach.
+// The deep checks that the damage must reach, each on its own: each known by its message (the filters' by the part of
+// it that names no row or type).
 const struct {
-    const char* check;
     const char* message;
     bool palette;  // a check of palette images only
 } kDeepChecks[] = {
-    {"the inflater's code tables", "a Huffman code ", false},
-    {"the inflater's distances", "a distance ", false},
-    {"the filters' type", "has the unknown filter type", false},
-    {"the palette's indices", "a PNG pixel uses a colour past the end of the palette", true},
+    {"a Huffman code has more codes than its lengths allow", false},
+    {"a Huffman code that the block does not define", false},
+    {"a distance code that deflate does not use", false},
+    {"a distance back past the start of the data", false},
+    {"has the unknown filter type", false},
+    {"a PNG pixel uses a colour past the end of the palette", true},
 };
 
 // Refusals by each deep check that each seed must give: each gives over a hundred in 20000 rounds, while damage that
 // misses the layer of a check (the filtered rows left whole, say) reaches it a few times at most.
 constexpr int kReachedAtLeast = 20;
 
-// How often each deep check refused an image.
+// How often each deep check refused an image, by its message.
 using Reached = std::map<std::string, int>;
 
 void Count(const png::FormatError& error, Reached& reached) {
     const std::string message = error.what();
     for (const auto& deep : kDeepChecks)
-        if (message.find(deep.message) != std::string::npos) ++reached[deep.check];
+        if (message.find(deep.message) != std::string::npos) ++reached[deep.message];
+}
+
+// The rows compressed in fixed Huffman blocks, the only ones whose code has the distance symbols 30 and 31 that deflate
+// does not use: a single flipped bit makes them of the distances 129 to 256 that copy from the row above.
+Bytes FixedHuffman(const Bytes& rows) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15, 9, Z_FIXED), Z_OK);
+    Bytes stream(deflateBound(&z, rows.size()));
+    z.next_in = const_cast<Bytef*>(rows.data());
+    z.avail_in = static_cast<uInt>(rows.size());
+    z.next_out = stream.data();
+    z.avail_out = static_cast<uInt>(stream.size());
+    EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+    stream.resize(z.total_out);
+    deflateEnd(&z);
+    return stream;
 }
 
 // Either refused, or the same pixels as libpng reads (where libpng reads it at all).
@@ -194,9 +212,9 @@ void Check(const Bytes& bytes, const png::TruecolourImage&, Reached& reached) {
 }
 
 // Damage at three depths, each with every checksum above it made right: the file's bytes (half the time with the
-// CRCs and the Adler-32 mended), the compressed stream (Adler-32 and CRC mended), and the filtered rows themselves
-// (compressed again), which reach the filters and the palette check. With each seed, every deep check of this kind
-// of image must have refused some of them.
+// CRCs and the Adler-32 mended), the compressed stream (Adler-32 and CRC mended; the stream as libpng wrote it, or in
+// fixed Huffman blocks), and the filtered rows themselves (compressed again), which reach the filters and the palette
+// check. With each seed, every deep check of this kind of image must have refused some of them.
 template <typename Image>
 void Fuzz(const Image& strip, std::size_t rowBytes) {
     const Bytes original = libpng::Write(strip, {PNG_ALL_FILTERS, 9, true});
@@ -205,6 +223,7 @@ void Fuzz(const Image& strip, std::size_t rowBytes) {
     uLongf rowsSize = rows.size();
     ASSERT_EQ(uncompress(rows.data(), &rowsSize, parts.stream.data(), parts.stream.size()), Z_OK);
     ASSERT_EQ(Join(parts, parts.stream), original) << "the strip is not one IDAT chunk";
+    const Bytes fixedStream = FixedHuffman(rows);
     constexpr bool palette = std::is_same_v<Image, png::PaletteImage>;
     for (const unsigned seed : FuzzSeeds(2026)) {
         SCOPED_TRACE(SeedTrace(seed));
@@ -212,14 +231,15 @@ void Fuzz(const Image& strip, std::size_t rowBytes) {
         Reached reached;
         for (int round = 0; round < 20000; ++round) {
             Bytes bytes;
-            switch (round % 3) {
+            switch (round % 4) {
             case 0:
                 bytes = original;
                 Damage(bytes, random);
                 if (round % 2 == 1) MendChecksums(bytes);
                 break;
-            case 1: {
-                Bytes stream = parts.stream;
+            case 1:
+            case 3: {
+                Bytes stream = round % 4 == 1 ? parts.stream : fixedStream;
                 Damage(stream, random);
                 MendAdler(stream.data(), stream.size());
                 bytes = Join(parts, stream);
@@ -246,8 +266,8 @@ void Fuzz(const Image& strip, std::size_t rowBytes) {
         std::cout << "seed " << seed << ", refusals by the deep checks:";
         for (const auto& deep : kDeepChecks) {
             if (deep.palette && !palette) continue;
-            EXPECT_GE(reached[deep.check], kReachedAtLeast) << "the damage no longer reaches " << deep.check;
-            std::cout << " " << deep.check << " " << reached[deep.check] << ";";
+            EXPECT_GE(reached[deep.message], kReachedAtLeast) << "the damage no longer reaches \"" << deep.message << "\"";
+            std::cout << " \"" << deep.message << "\" " << reached[deep.message] << ";";
         }
         std::cout << std::endl;
     }
