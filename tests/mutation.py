@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Proves the readers' host tests: weakens each refusal of the picture-strip reader (png/) and of the placement file's
-reader (settings/), and each decision of the tray icon's input model (platform/TrayInput.cpp), in turn, runs their host
-tests, and lists every weakening that no test notices. Fails when one survives that is not listed below as one that no
-input can tell apart from the original.
+reader (settings/), each decision of the tray icon's input model (platform/TrayInput.cpp and .h), each statement of
+theirs that changes what they keep and each of their numbers, in turn, runs their host tests, and lists every weakening
+that no test notices. Fails when one survives that is not listed below as one that no input can tell apart from the
+original.
 
     python3 tests/mutation.py [BUILD_DIR]        (default: build/mutation)
 
-What is guarded, and by which tests, is the list GUARDS: a folder (every .cpp and .h in it, new files included) or a
-file, the kind of its refusals, the host test program that must notice each weakening, and that program's sources.
-The refusals are found by meaning, not by spelling:
+What is guarded, and by which tests, is the list GUARDS: folders (every C++ file under them, .cpp, .cc, .cxx, .h, .hh
+and .hpp, in subfolders too and new files included) or files, the kind of their refusals, the host test program that
+must notice each weakening, and that program's sources. The refusals are found by meaning, not by spelling:
 - THROWS: every `throw` statement, whatever the exception's name is spelt like (`throw FormatError(`,
   `throw png::FormatError{` ...);
 - VALUES: every statement that gives up on a value: `return std::nullopt;`, `return false;`, `return -1;`,
@@ -21,9 +22,23 @@ expression, or a `throw;` that passes another refusal on) fails the check, namin
 Each refusal gives these weakenings ("mutants"), each switched off in its own run:
 - whole: the refusal does nothing, as if its line were deleted (one that ends its function returns an empty value);
 - part: each operand of an `||` in the refusal's `if` condition, made false on its own;
+- and: each operand of an `&&` in that condition (in an operand of its `||`, or in brackets around all of it), made
+  true on its own;
 - limit: each `<`, `<=`, `>`, `>=` of that condition moved by one (`<` to `<=`, `<=` to `<`, `>` to `>=`, `>=` to `>`).
 A decision (BRANCHES) gives: whole: an `if` condition made false; part: each operand of its top-level `||` made
 false, or, where it has none, each operand of its top-level `&&` made true; limit: as above.
+Every guarded file also gives, whatever its kind:
+- delete: each statement that changes what the code keeps left out on its own: an assignment (compound ones too), an
+  increment or decrement, a call that changes a container, an optional or a view (`reset`, `clear`, `push_back`,
+  `insert`, `resize`, `remove_prefix` ...). Declarations are not statements of this kind (leaving one out does not
+  compile);
+- constant: each integer literal moved by one, up and down (a table's entries, block lengths, times, limits, shifts,
+  indices), except a pure buffer size: a number in a template's arguments (`std::array<std::uint8_t, 19>`), which sizes
+  a buffer or table and which the compiler holds the table's initialiser to; and a refusal's own value (`return -1;`),
+  which is weakened as the refusal. A number the compiler must know (a case label, a constexpr constant that sizes an
+  array) is moved in a build of its own: ninja compiles that one file again and links its test program; one whose
+  moved build does not compile (a case label that another label of its switch already has) is not a weakening, and
+  the output lists it as "no build".
 
 A weakening counts as noticed ("killed") only in these ways, which the output says for each:
 - a test fails and its output names the refusal's message (for THROWS: the longest text of the message);
@@ -31,12 +46,17 @@ A weakening counts as noticed ("killed") only in these ways, which the output sa
 - for BRANCHES also a sanitizer or the standard library's assertions stopping a test: the model's test program runs
   nothing but the model, so such a stop can only come from the weakened decision (a guard of an empty value, say);
 - a sanitizer or the standard library's assertions stop the program in a test whose source carries that refusal's case
-  (its message).
-Any other end (a crash in a test that does not carry the case, a run that does not end within LIMIT) is not a kill:
-the check then runs the other tests, and fails when none of them notices.
+  (its message);
+- for a statement left out or a number moved, which no message names: any test of the program whose expectation fails,
+  that a sanitizer or the library's assertions stop, or that no longer ends (within its time, or before it grows past
+  MEMORY_LIMIT): an index that no longer moves. These run test by test, the quickest first, until one notices.
+Any other end (a crash in a test that does not carry the case, a refusal's run that does not end within LIMIT) is not a
+kill: the check then runs the other tests, and fails when none of them notices.
 
 A copy of the source tree in BUILD_DIR/source is built once (BUILD_DIR/tree, the host build's settings), with each
-weakening behind a switch: the run with GRINLET_MUTATION=N applies weakening N and only that one.
+weakening behind a switch: the run with GRINLET_MUTATION=N applies weakening N and only that one. Those runs go
+side by side, one for each CPU the check may use; the numbers moved in builds of their own come after, one build at a
+time.
 """
 import concurrent.futures
 import os
