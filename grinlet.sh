@@ -318,10 +318,10 @@ take_readme_pictures() {
   bash tools/readme-pictures.sh
 }
 
-# Each refusal and decision of the readers and the tray icon's input model weakened in turn (left out, each part of its
-# condition, each limit moved by one), and each of their statements that change what they keep left out and each of
-# their numbers moved by one, their host tests run against each (tests/mutation.py), in a build tree of its own. It
-# runs beside the emulated layers at a lower priority: it takes a few minutes, they take the most.
+# Each refusal of the picture-strip reader and of the placement file's reader weakened in turn (left out, each part of
+# its condition, each limit moved by one), the readers' host tests run against each (tests/mutation.py), in a build
+# tree of its own. It runs beside the emulated layers at
+# a lower priority: it takes a few minutes, they take the most.
 run_mutation_layer() {
   echo "== mutation check of the readers' host tests"
   nice -n 10 python3 tests/mutation.py build/mutation
