@@ -383,6 +383,17 @@ INSTRUMENTED = re.compile(r"grinlet_mutation::Moved(?:Entry)?\(\d+, ([^()]*)\)|G
                           r"\{ GRINLET_UNLESS\(\d+\) | /\*\*/\}")
 
 
+def applied(text, edits):
+    """The text with each (start, end, replacement) of `edits` made; they do not overlap."""
+    out, last = [], 0
+    for start, end, replacement in sorted(edits):
+        out.append(text[last:start])
+        out.append(replacement)
+        last = end
+    out.append(text[last:])
+    return "".join(out)
+
+
 def shown(text):
     text = INSTRUMENTED.sub(lambda m: m.group(1) or m.group(2) or "", text)
     return " ".join(text.split())
@@ -483,14 +494,7 @@ def instrument(guard, path, text, numbers):
             condition += " " + bar + " " + piece
         edits.append((lo, hi, condition))
 
-    edits.sort()
-    out, last = [], 0
-    for start, end, replacement in edits:
-        out.append(text[last:start])
-        out.append(replacement)
-        last = end
-    out.append(text[last:])
-    return "".join(out), sites
+    return applied(text, edits), sites
 
 
 # The decisions of a model: every `if` condition, and every `return` or assignment of a condition joined by && or ||.
@@ -557,13 +561,7 @@ def instrument_branches(guard, path, text, numbers):
         sites.append(site)
         add = adder(numbers, site)
         edits.append((lo, hi, weakened(text, code, lo, hi, add, is_if)))
-    out, last = [], 0
-    for start, end, replacement in edits:
-        out.append(text[last:start])
-        out.append(replacement)
-        last = end
-    out.append(text[last:])
-    return "".join(out), sites
+    return applied(text, edits), sites
 
 
 # The numbers: every integer literal of the code, moved by one up and down, except a pure buffer size: a number in a
@@ -681,14 +679,7 @@ def with_constants(guard, path, text, numbers, compile_time):
             continue
         keyword = CONSTEXPR.match(code, lo)
         edits.append((lo, keyword.end(), "static inline const" if keyword.group(1) else "const"))
-    edits.sort()
-    out, last = [], 0
-    for start, end, replacement in edits:
-        out.append(text[last:start])
-        out.append(replacement)
-        last = end
-    out.append(text[last:])
-    return "".join(out), sites, built if uses_build else None
+    return applied(text, edits), sites, built if uses_build else None
 
 
 # The statements that change what the code keeps: assignments (compound ones too), increments and decrements, and the
@@ -784,13 +775,7 @@ def with_deletions(guard, path, text, numbers):
         number = adder(numbers, site)("delete", "delete: `%s`%s left out" % (
             site.statement, "" if same == 1 else " (its %s in the file)" % ORDINALS[min(same, len(ORDINALS) - 1)]))
         edits.append((start, end, "{ GRINLET_UNLESS(%d) %s /**/}" % (number, statement)))
-    out, last = [], 0
-    for start, end, replacement in edits:
-        out.append(text[last:start])
-        out.append(replacement)
-        last = end
-    out.append(text[last:])
-    return "".join(out), sites
+    return applied(text, edits), sites
 
 
 ORDINALS = ["", "first", "second", "third", "fourth", "fifth", "sixth", "seventh", "eighth", "ninth", "tenth", "later"]
