@@ -379,8 +379,8 @@ def adder(numbers, site):
 
 
 # What the weakenings of the earlier passes put in the text, and the original that shown() gives back for it.
-INSTRUMENTED = re.compile(r"grinlet_mutation::Moved(?:Entry)?\(\d+, ([^()]*)\)|GRINLET_BUILD_MOVED\(\w+, \d+, ([^()]*)\)|"
-                          r"\{ GRINLET_UNLESS\(\d+\) | /\*\*/\}")
+INSTRUMENTED = re.compile(r"grinlet_mutation::Moved(?:Entry)?\(\d+, ([^()]*)\)|"
+                          r"GRINLET_BUILD_MOVED\(\w+, \d+, ([^()]*)\)|\{ GRINLET_UNLESS\(\d+\) | /\*\*/\}")
 
 
 def applied(text, edits):
@@ -647,7 +647,8 @@ def with_constants(guard, path, text, numbers, compile_time):
         comment = text.find("//", m.end(), line_end)
         while comment >= 0 and code[comment] != " ":  # a // inside a string
             comment = text.find("//", comment + 2, line_end)
-        context = shown(text[line_start:at] + ">>" + m.group(0) + "<<" + text[m.end():line_end if comment < 0 else comment])
+        after = text[m.end():line_end if comment < 0 else comment]
+        context = shown(text[line_start:at] + ">>" + m.group(0) + "<<" + after)
         line = text.count("\n", 0, at) + 1
         site = Site(guard, path, line, m.group(0), None, "number")
         sites.append(site)
@@ -954,7 +955,8 @@ def build(tree, programs):
 
 def durations_of(output):
     """Each test's time in a run of its program, in seconds."""
-    return {m.group(1): int(m.group(2)) / 1000 for m in re.finditer(r"^\[       OK \] (\S+) \((\d+) ms\)", output, re.M)}
+    found = re.finditer(r"^\[       OK \] (\S+) \((\d+) ms\)", output, re.M)
+    return {m.group(1): int(m.group(2)) / 1000 for m in found}
 
 
 def main():
@@ -1068,14 +1070,15 @@ def main():
     roles = {role: sum(1 for s in sites if s.role == role) for role in ("refusal", "decision", "statement", "number")}
     made = sum(counts.values())
     print("mutation: %d refusals, %d decisions, %d statements that change what is kept and %d numbers: %d whole, %d "
-          "parts of conditions, %d && operands made true, %d limits, %d statements left out and %d numbers moved by one "
-          "(%d more that do not compile) weakened in turn; %d noticed by a test (%d naming the message, %d by a failed "
-          "expectation, %d by a sanitizer or assertion, %d by a test that no longer ends), %d not (build %.0f s, runs %.0f s); %d equivalent, listed in "
-          "tests/mutation.py" % (
-              roles["refusal"], roles["decision"], roles["statement"], roles["number"], counts["whole"], counts["part"],
-              counts["and"], counts["limit"], counts["delete"], counts["constant"], len(unbuilt),
+          "parts of conditions, %d && operands made true, %d limits, %d statements left out and %d numbers moved by "
+          "one (%d more that do not compile) weakened in turn; %d noticed by a test (%d naming the message, %d by a "
+          "failed expectation, %d by a sanitizer or assertion, %d by a test that no longer ends), %d not "
+          "(build %.0f s, runs %.0f s); %d equivalent, listed in tests/mutation.py" % (
+              roles["refusal"], roles["decision"], roles["statement"], roles["number"], counts["whole"],
+              counts["part"], counts["and"], counts["limit"], counts["delete"], counts["constant"], len(unbuilt),
               made - len(survivors) - len(equivalent), ways["names the message"], ways["expectation fails"],
-              ways["stopping"], ways["no longer ends"], len(survivors), built - started, finished - built, len(equivalent)))
+              ways["stopping"], ways["no longer ends"], len(survivors), built - started, finished - built,
+              len(equivalent)))
     return 1 if survivors else 0
 
 

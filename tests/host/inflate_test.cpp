@@ -213,8 +213,8 @@ Bytes WithHeader(std::uint8_t first, std::uint8_t second) {
 
 TEST(Inflate, RefusesWhatTheFormatForbidsWithItsReason) {
     const Bytes hello{'h', 'e', 'l', 'l', 'o'};
-    BitWriter backPastStart, unusedLength, unusedDistance, unusedDistance31, overfullByOne, reservedBlock, storedCheck, storedTooLong, tooManyCodes, tooManyDistances,
-        repeatFirst, noEnd, overfull, repeatPastEnd, undefinedCode;
+    BitWriter backPastStart, unusedLength, unusedDistance, unusedDistance31, overfullByOne, reservedBlock, storedCheck,
+        storedTooLong, tooManyCodes, tooManyDistances, repeatFirst, noEnd, overfull, repeatPastEnd, undefinedCode;
     FixedSymbol(FixedSymbol(backPastStart.Bits(1, 1).Bits(1, 2), 257).Code(0, 5), 256);  // a match of 3 at distance 1, with nothing before
     FixedSymbol(FixedSymbol(FixedSymbol(unusedLength.Bits(1, 1).Bits(1, 2), 'a'), 286), 256);
     FixedSymbol(FixedSymbol(FixedSymbol(unusedDistance.Bits(1, 1).Bits(1, 2), 'a'), 257).Code(30, 5), 256);

@@ -266,7 +266,8 @@ void Fuzz(const Image& strip, std::size_t rowBytes) {
         std::cout << "seed " << seed << ", refusals by the deep checks:";
         for (const auto& deep : kDeepChecks) {
             if (deep.palette && !palette) continue;
-            EXPECT_GE(reached[deep.message], kReachedAtLeast) << "the damage no longer reaches \"" << deep.message << "\"";
+            EXPECT_GE(reached[deep.message], kReachedAtLeast)
+                << "the damage no longer reaches \"" << deep.message << "\"";
             std::cout << " \"" << deep.message << "\" " << reached[deep.message] << ";";
         }
         std::cout << std::endl;

@@ -187,7 +187,8 @@ TEST(PalettePng, ReadsAMinimalImageAndSkipsAncillaryChunks) {
     EXPECT_EQ(image.pixels, (Bytes{0, 1, 2, 2, 0, 1}));
     ASSERT_EQ(image.palette.size(), 3u);
     EXPECT_TRUE(image.palette[2] == (png::Rgb{10, 20, 30}));
-    EXPECT_EQ(image.At(1, 1), png::PaletteImage::kTransparentIndex) << "the index that the transparency makes transparent";
+    EXPECT_EQ(image.At(1, 1), png::PaletteImage::kTransparentIndex)
+        << "the index that the transparency makes transparent";
 }
 
 TEST(PalettePng, RefusesEveryImageOutsideItsKindWithTheReason) {
@@ -265,7 +266,8 @@ TEST(PalettePng, RefusesEveryImageOutsideItsKindWithTheReason) {
          "the PNG image's IDAT chunks are not consecutive"},
         {"an unknown critical chunk", Assemble({header, kPalette, kTransparency, {"ZZZZ", {}}, pixels, kEnd}),
          "the PNG image has the unknown critical chunk ZZZZ"},
-        {"an unknown critical chunk, its first letter odd", Assemble({header, kPalette, kTransparency, {"CRIT", {}}, pixels, kEnd}),
+        {"an unknown critical chunk, its first letter odd",
+         Assemble({header, kPalette, kTransparency, {"CRIT", {}}, pixels, kEnd}),
          "the PNG image has the unknown critical chunk CRIT"},
         {"no IDAT", Assemble({header, kPalette, kTransparency, kEnd}), "the PNG image has no pixel data"},
         {"rows short of the height", Assemble({header, kPalette, kTransparency, Pixels({0, 0, 1, 2}), kEnd}),
