@@ -117,7 +117,7 @@ def moved(path, number, to, context, reason):
     return {(path, "constant: `%s` made `%s` in `%s`" % (number, to, context)): reason}
 
 
-UNSET = "every image that the reader returns has its size set: the default is read by no one"
+UNSET = "every image that the readers return has its size set: no caller gets the default"
 EQUIVALENT = {
     ("settings/Placement.cpp", "whole: `return {};` left out"):
         "the last statement of ValueOf (no line has the key): left out, the function must still return a value, and "
@@ -157,7 +157,7 @@ EQUIVALENT = {
     **moved_either_way("platform/TrayInput.h", "0",
                        "std::uint32_t time = >>0<<;",
                        "the icon gives every notification the time it arrived and the pointer (Decoded in "
-                       "platform/TrayIcon.cpp): the defaults are read by no one"),
+                       "platform/TrayIcon.cpp): the program never leaves them at their defaults"),
     **moved_either_way("platform/TrayInput.h", "0", "int x = >>0<<, y = 0;",
                        "the icon gives every notification the pointer (Decoded in platform/TrayIcon.cpp)"),
     **moved_either_way("platform/TrayInput.h", "0", "int x = 0, y = >>0<<;",
