@@ -158,7 +158,8 @@ void Count(const png::FormatError& error, Reached& reached) {
 }
 
 // The rows compressed in fixed Huffman blocks, the only ones whose code has the distance symbols 30 and 31 that deflate
-// does not use: a single flipped bit makes them of the distances 129 to 256 that copy from the row above.
+// does not use: a single flipped bit makes them of the codes of distances 129 to 256 (the palette strip's rows are 185
+// bytes apart), and two or three of others.
 Bytes FixedHuffman(const Bytes& rows) {
     z_stream z{};
     EXPECT_EQ(deflateInit2(&z, 9, Z_DEFLATED, 15, 9, Z_FIXED), Z_OK);
