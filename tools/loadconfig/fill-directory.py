@@ -8,6 +8,7 @@ it. This finds the structure by its symbol's address in the linker's map (the pr
 that the bytes there are such a structure (its Size field, and a rule in DependentLoadFlags), writes the entry and
 the header's checksum again. The result depends on the program's bytes alone: the release stays reproducible. An
 entry the linker has already filled is left as it is when it points to the same structure, and refused otherwise."""
+import os
 import re
 import struct
 import sys
@@ -85,6 +86,9 @@ def main():
     struct.pack_into("<I", image, checksum_offset, checksum(image, checksum_offset))
     with open(program, "wb") as out:
         out.write(image)
+    # The map describes the program as it now is: no older than it (the release check holds a map older than its
+    # program for one of an earlier link).
+    os.utime(map_path)
 
 
 if __name__ == "__main__":
