@@ -89,16 +89,14 @@ std::string LoadFileBytes(const std::wstring& path, std::size_t largest) {
     const UniqueFile file = OpenFileHandle(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
     const auto cannotOpen = [&] { return EFOpenError(L"ファイル " + path + L" を開けません"); };
     if (!file) throw cannotOpen();
-    // Refused before a byte is read: a larger file costs no more than a small one.
-    LARGE_INTEGER size{};
-    if (GetFileSizeEx(file.get(), &size) && static_cast<unsigned long long>(size.QuadPart) > largest) throw cannotOpen();
     std::string bytes;
     char buffer[4096];
     for (;;) {
         DWORD read = 0;
         if (!ReadFile(file.get(), buffer, sizeof(buffer), &read, nullptr)) throw EReadError(L"ストリームの読み込みエラー");
         if (read == 0) return bytes;
-        if (read > largest - bytes.size()) throw cannotOpen();  // it grew meanwhile
+        // Refused at the first byte beyond the limit: a larger file costs no more than one at the limit.
+        if (read > largest - bytes.size()) throw cannotOpen();
         bytes.append(buffer, read);
     }
 }

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-// The file's bytes. EFOpenError when it cannot be opened, or holds more than `largest` bytes (then it is not read);
-// EReadError when reading it fails.
+// The file's bytes. EFOpenError when it cannot be opened, or holds more than `largest` bytes (then no more than
+// those and a block are read); EReadError when reading it fails.
 std::string LoadFileBytes(const std::wstring& path, std::size_t largest = std::numeric_limits<std::size_t>::max());
 
 // Makes the file hold exactly these bytes. They go to a temporary file in the same folder first (created new,
