@@ -18,7 +18,8 @@ STANDIN_PID=""
 trap '[ -z "$STANDIN_PID" ] || { touch "$RELEASE"; wait "$STANDIN_PID" 2>/dev/null; }; rw_cleanup' EXIT
 
 for variant in "" answering; do
-  what="a stand-in with ${variant:+a window that answers}${variant:-no window}"
+  what="a stand-in with no window"
+  [ -z "$variant" ] || what="a stand-in with a window that answers"
   rm -f "$RELEASE" "$RW_DIR/standin.out"
   rw_wine "$RW_DIR/standin.exe" "$(rw_wine winepath -w "$RELEASE" | tr -d '\r')" $variant >"$RW_DIR/standin.out" 2>&1 &
   STANDIN_PID=$!
