@@ -195,7 +195,7 @@ void TGrinletForm::pomAboutClick(TObject*) {
 }
 
 void TGrinletForm::mnuUsageClick(TObject*) {
-    // Windows 10 and later have no WinHelp viewer, nor has a Windows 8 without it installed: there the same help
+    // Windows 10 and later have no WinHelp viewer, nor has a system without winhlp32.exe: there the same help
     // opens as a page in the user's browser. Both paths are rebuilt each time: the files sit beside the program,
     // whatever the current directory.
     if (WindowsVersion().Major >= 10 || Application->HelpViewer.empty()) {
