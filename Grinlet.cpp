@@ -1,5 +1,6 @@
 // Grinlet: an emoticon palette that lives in the notification area.
 #include "GrinletUnit.h"
+#include "platform/DllSearch.h"
 #include "platform/Instrument.h"
 #include "platform/SingleInstance.h"
 
@@ -13,14 +14,21 @@ void __verbose_terminate_handler() { std::abort(); }
 }  // namespace __gnu_cxx
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
+    // Before anything loads a DLL by name: none from beside the program (a Downloads folder, say).
+    NarrowDllSearch();
     instrument::Mark("wWinMain");
     // One Grinlet per session: a later start shows the running one and ends before it makes anything.
     TSingleInstance instance(L"Grinlet", TGrinletForm::WindowClass);
-    if (!instance.IsFirst()) instance.HandOver();
-    if (!instance.IsFirst()) return 0;  // unless the running one has ended meanwhile
+    if (!instance.IsFirst() && instance.HandOver()) return 0;
     TApplication application(showCommand);
+    Application->Title = L"Grinlet";
+    if (!instance.IsFirst()) {
+        // The running one's name is taken, but nothing answers (a copy that hangs, or another program): the
+        // user who started this one is told, rather than left with nothing.
+        Application->ShowException(Exception(L"起動中の Grinlet が応答しません"));
+        return 0;
+    }
     try {
-        Application->Title = L"Grinlet";
         Application->HelpFile = L"Grinlet.hlp";
         Application->CreateForm(GrinletForm);
         instrument::Mark("form created");

@@ -195,10 +195,10 @@ void TGrinletForm::pomAboutClick(TObject*) {
 }
 
 void TGrinletForm::mnuUsageClick(TObject*) {
-    // Windows 10 and later have no WinHelp viewer: there the same help opens as a page in the
-    // user's browser. Both paths are rebuilt each time: the files sit beside the program,
+    // Windows 10 and later have no WinHelp viewer, nor has a system without winhlp32.exe: there the same help
+    // opens as a page in the user's browser. Both paths are rebuilt each time: the files sit beside the program,
     // whatever the current directory.
-    if (WindowsVersion().Major >= 10) {
+    if (WindowsVersion().Major >= 10 || Application->HelpViewer.empty()) {
         Application->OpenDocument(PathBesideProgram(L"Grinlet.html"));
         return;
     }
@@ -212,9 +212,10 @@ constexpr wchar_t kPlacementFile[] = L"Grinlet.ini";
 void TGrinletForm::pomLoadIniClick(TObject*) {
     std::string bytes;
     try {
-        bytes = LoadFileBytes(PathBesideProgram(kPlacementFile));
+        bytes = LoadFileBytes(PathBesideProgram(kPlacementFile), settings::kLargestFile);
     } catch (const EFOpenError&) {
-        // No file yet (a first run), or one that cannot be opened: the defaults apply.
+        // No file yet (a first run), one that cannot be opened, or one far too large for a placement file: the
+        // defaults apply.
     }
     // The file holds screen pixels and is restored as saved; only the default size is a design size, scaled to
     // the window's DPI.

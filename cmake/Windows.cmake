@@ -32,6 +32,20 @@ target_link_options(Grinlet PRIVATE -mwindows -municode $<$<CONFIG:Release,MinSi
 # (tools/release/linked-libraries.py) against the notices that the zip carries.
 target_link_options(Grinlet PRIVATE LINKER:-Map=${CMAKE_BINARY_DIR}/Grinlet.map)
 set_property(TARGET Grinlet APPEND PROPERTY ADDITIONAL_CLEAN_FILES ${CMAKE_BINARY_DIR}/Grinlet.map)
+# The load configuration (platform/LoadConfig.cpp), kept by the link under its symbol's name, and the directory that
+# points to it, which GNU ld 2.40 leaves empty: written after the link from the symbol's place in the map.
+if(NOT "load-config" IN_LIST GRINLET_WITHOUT_HARDENING)
+  find_package(Python3 COMPONENTS Interpreter REQUIRED)
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+    target_link_options(Grinlet PRIVATE LINKER:--require-defined=__load_config_used)  # C names get a "_" there
+  else()
+    target_link_options(Grinlet PRIVATE LINKER:--require-defined=_load_config_used)
+  endif()
+  add_custom_command(TARGET Grinlet POST_BUILD
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/loadconfig/fill-directory.py $<TARGET_FILE:Grinlet>
+            ${CMAKE_BINARY_DIR}/Grinlet.map
+    VERBATIM)
+endif()
 
 # The usage help sits beside the program: the .hlp file for the WinHelp viewer, the page for the
 # browser (Windows 10 and later). Both are committed output of tools/helpgen (a host tool), so a

@@ -10,3 +10,22 @@ add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--gc-sections)
 # link time stamp in the header, and no build folder in what the compiler writes.
 add_link_options(-Wl,--no-insert-timestamp)
 add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)
+
+# The hardening of a careful Windows program, beside the ASLR (with relocations), DEP and high-entropy ASLR that the
+# linker gives by itself: stack canaries (libssp), no per-user Windows folder on a terminal server, and for the
+# 32-bit program the promise that it installs no SEH handler (its exceptions are DWARF's), so that none planted in
+# it can run. The load configuration's part is the program's own (cmake/Windows.cmake). The release check reads
+# each from both programs (tools/release/hardening.py). GRINLET_WITHOUT_HARDENING leaves out those it names, only to
+# measure what each costs (bench/hardening.sh) and to watch the release check notice one missing.
+set(GRINLET_WITHOUT_HARDENING "" CACHE STRING
+    "Hardening to leave out, for measurement only: stack-protector, tsaware, no-seh, load-config")
+if(NOT "stack-protector" IN_LIST GRINLET_WITHOUT_HARDENING)
+  add_compile_options(-fstack-protector-strong)
+  add_link_options(-fstack-protector-strong)
+endif()
+if(NOT "tsaware" IN_LIST GRINLET_WITHOUT_HARDENING)
+  add_link_options(-Wl,--tsaware)
+endif()
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686" AND NOT "no-seh" IN_LIST GRINLET_WITHOUT_HARDENING)
+  add_link_options(-Wl,--no-seh)
+endif()

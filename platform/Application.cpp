@@ -2,6 +2,7 @@
 #include "Application.h"
 
 #include "Form.h"
+#include "HelpViewer.h"
 #include "Instrument.h"
 #include "SysUtils.h"
 
@@ -51,8 +52,10 @@ TApplication::TApplication(int showCommand) : ShowCommand(showCommand) {
     MessageBoxFunction = [](HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags) {
         return ::MessageBoxW(owner, text.c_str(), caption.c_str(), flags);
     };
-    WinHelpFunction = [](HWND owner, const std::wstring& helpFile, UINT command, ULONG_PTR data) {
-        return ::WinHelpW(owner, helpFile.c_str(), command, data);
+    HelpViewer = InstalledHelpViewer();
+    // Not through WinHelp, which starts the viewer by its bare name, found beside the program first.
+    WinHelpFunction = [this](HWND, const std::wstring& helpFile, UINT command, ULONG_PTR) {
+        return StartHelpViewer(HelpViewer, helpFile, command) ? TRUE : FALSE;
     };
     ShellOpenFunction = [](HWND owner, const std::wstring& document) {
         const HINSTANCE result = ::ShellExecuteW(owner, L"open", document.c_str(), nullptr, nullptr, SW_SHOWNORMAL);

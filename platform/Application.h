@@ -60,7 +60,9 @@ public:
     void HandleException() noexcept;
     // Ends the message loop; Run rethrows the exception being handled so that the entry point reports it.
     void EndWithException() noexcept;
-    // Asks WinHelp for `command` on HelpFile, under a name the (ANSI) viewer can open.
+    // The system's help viewer, in the Windows folder; empty where this Windows has none.
+    std::wstring HelpViewer;
+    // Asks the help viewer for `command` on HelpFile, under a name the (ANSI) viewer can open.
     bool HelpCommand(UINT command, ULONG_PTR data);
     // Opens a document in the program the user has for its type (an HTML page in the browser),
     // under a name the shell takes (see PathWithinMaxPath). EFOpenError naming it when the file

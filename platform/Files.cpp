@@ -5,6 +5,7 @@
 #include "Handles.h"
 
 #include <algorithm>
+#include <string>
 #include <utility>
 
 std::function<BOOL(HANDLE, const void*, DWORD, DWORD*)> WriteFileFunction =
@@ -21,11 +22,20 @@ UniqueFile OpenFileHandle(const std::wstring& path, DWORD access, DWORD share, D
 
 EFCreateError CannotCreate(const std::wstring& path) { return EFCreateError(L"ファイル " + path + L" を作成できません"); }
 
-// A new file written beside the one it is to replace; removed again unless it took that file's place.
+// How many names a new file beside the target tries before it gives up: each taken one was made by someone else.
+constexpr int kPendingNames = 16;
+
+// A new file written beside the one it is to replace; removed again unless it took that file's place. It is
+// created new under a name of its own: never opened through a file or a link that someone put there before.
 class PendingFile {
 public:
-    PendingFile(std::wstring path, const std::wstring& target)
-        : path_(std::move(path)), file_(OpenFileHandle(path_, GENERIC_WRITE, 0, CREATE_ALWAYS)) {
+    explicit PendingFile(const std::wstring& target) {
+        for (int attempt = 0; attempt < kPendingNames && !file_; ++attempt) {
+            path_ = PendingFileName(target, attempt);
+            file_ = OpenFileHandle(path_, GENERIC_WRITE, 0, CREATE_NEW);
+            const DWORD error = file_ ? ERROR_SUCCESS : GetLastError();
+            if (!file_ && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+        }
         if (!file_) throw CannotCreate(target);
     }
     ~PendingFile() {
@@ -69,21 +79,30 @@ private:
 
 }  // namespace
 
-std::string LoadFileBytes(const std::wstring& path) {
+std::wstring PendingFileName(const std::wstring& path, int attempt) {
+    // std::to_string, not to_wstring: the wide one formats through the C library's printf, a tenth of the program.
+    const std::string name = "." + std::to_string(GetCurrentProcessId()) + "." + std::to_string(attempt) + ".tmp";
+    return path + std::wstring(name.begin(), name.end());
+}
+
+std::string LoadFileBytes(const std::wstring& path, std::size_t largest) {
     const UniqueFile file = OpenFileHandle(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
-    if (!file) throw EFOpenError(L"ファイル " + path + L" を開けません");
+    const auto cannotOpen = [&] { return EFOpenError(L"ファイル " + path + L" を開けません"); };
+    if (!file) throw cannotOpen();
     std::string bytes;
     char buffer[4096];
     for (;;) {
         DWORD read = 0;
         if (!ReadFile(file.get(), buffer, sizeof(buffer), &read, nullptr)) throw EReadError(L"ストリームの読み込みエラー");
         if (read == 0) return bytes;
+        // Refused at the first byte beyond the limit: a larger file costs no more than one at the limit.
+        if (read > largest - bytes.size()) throw cannotOpen();
         bytes.append(buffer, read);
     }
 }
 
 void SaveFileBytes(const std::wstring& path, std::string_view bytes) {
-    PendingFile pending(path + L".tmp", path);
+    PendingFile pending(path);
     pending.Write(bytes);
     pending.Replace(path);
 }

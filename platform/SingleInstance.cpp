@@ -1,6 +1,10 @@
 // One running copy of the program per user session, and a later start's hand-over to it.
 #include "SingleInstance.h"
 
+#include "SysUtils.h"
+
+#include <vector>
+
 namespace {
 
 // How long a later start waits for the running copy: while it is still starting, before its
@@ -9,9 +13,30 @@ constexpr DWORD kHandOverTime = 10000;
 constexpr DWORD kAnswerTime = 5000;  // for the running copy to answer the request
 constexpr DWORD kRetryTime = 100;
 
+// The file name of a path, in upper case: Windows compares file names without regard to case.
+std::wstring FileNameOf(const std::wstring& path) {
+    std::wstring name = path.substr(path.find_last_of(L"\\/:") + 1);
+    if (!name.empty()) CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
+    return name;
+}
+
+// The full path of the program file a process runs; empty when the process cannot be asked.
+std::wstring ProgramOfProcess(DWORD processId) {
+    const UniqueKernelObject process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    if (!process) return {};
+    std::vector<wchar_t> path(MAX_PATH);
+    for (;;) {
+        DWORD length = static_cast<DWORD>(path.size());
+        if (QueryFullProcessImageNameW(process.get(), 0, path.data(), &length)) return std::wstring(path.data(), length);
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || path.size() >= 32768) return {};
+        path.resize(path.size() * 2);
+    }
+}
+
 }  // namespace
 
-TSingleInstance::TSingleInstance(const std::wstring& name, const wchar_t* windowClass) : windowClass_(windowClass) {
+TSingleInstance::TSingleInstance(const std::wstring& name, const wchar_t* windowClass)
+    : windowClass_(windowClass), programName_(FileNameOf(ProgramFileName())) {
     // "Local\": the session's namespace, so each signed-in user has a copy of their own.
     const std::wstring mutexName = L"Local\\" + name + L".RunningCopy";
     mutex_.reset(CreateMutexW(nullptr, TRUE, mutexName.c_str()));
@@ -28,18 +53,21 @@ UINT TSingleInstance::ShowRequestMessage() {
     return message;
 }
 
-void TSingleInstance::HandOver() {
+bool TSingleInstance::HandOver() {
     const DWORD start = GetTickCount();
     while (!owned_ && GetTickCount() - start < kHandOverTime) {
-        const HWND window = FindWindowW(windowClass_.c_str(), nullptr);
-        if (window && AskToShow(window)) return;
+        for (HWND window = nullptr; (window = FindWindowExW(nullptr, window, windowClass_.c_str(), nullptr));)
+            if (AskToShow(window)) return true;
         TakeOverWithin(kRetryTime);
     }
+    return false;
 }
 
 bool TSingleInstance::AskToShow(HWND window) const {
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);
+    // A window of this class in another program is not the running copy, whatever it answers.
+    if (FileNameOf(ProgramOfProcess(processId)) != programName_) return false;
     // The user started this copy, so it may set the foreground window; the running copy does so in its place.
     AllowSetForegroundWindow(processId);
     DWORD_PTR answer = 0;

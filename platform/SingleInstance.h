@@ -23,9 +23,11 @@ public:
     bool IsFirst() const { return owned_; }
 
     // For a later start: hands the start over to the running copy, which shows its main window;
-    // waits while that copy is still starting or ending. Afterwards IsFirst() tells whether the
-    // copy ended meanwhile, so that this start is now the first.
-    void HandOver();
+    // waits while that copy is still starting or ending. True when it answered. Otherwise IsFirst()
+    // tells whether the copy ended meanwhile, so that this start is now the first; if not, the name
+    // is held by something that does not answer (a copy that hangs, or another program).
+    // Only a window of a process that runs a program file of this one's name (Grinlet.exe) is asked.
+    bool HandOver();
 
     // Sent to the running copy's main window; it answers kShown once it has shown itself.
     static UINT ShowRequestMessage();
@@ -37,5 +39,6 @@ private:
 
     UniqueKernelObject mutex_;
     std::wstring windowClass_;
+    std::wstring programName_;
     bool owned_ = false;
 };

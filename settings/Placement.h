@@ -2,6 +2,7 @@
 // Free of user-interface code, so the host build tests it natively.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,10 @@ struct Placement {
 
     friend bool operator==(const Placement&, const Placement&) = default;
 };
+
+// The largest file read as a placement file. One holds some 90 bytes; a larger file (a wrong file renamed, a damaged
+// disk) is read as a file that cannot be opened, which leaves the defaults, and costs the start nothing.
+inline constexpr std::size_t kLargestFile = 64 * 1024;
 
 // CR LF, a lone CR and a lone LF each end one line; the text stops at the first NUL byte.
 std::vector<std::string> SplitLines(std::string_view bytes);

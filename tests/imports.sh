@@ -16,7 +16,7 @@ done
 # Nor any function newer than Windows 7, where the program must still start: those are looked up at run time.
 newer="GetDpiForWindow GetDpiForSystem GetSystemMetricsForDpi SystemParametersInfoForDpi EnableNonClientDpiScaling
        AdjustWindowRectExForDpi SetThreadDpiAwarenessContext SetProcessDpiAwarenessContext GetDpiForMonitor
-       SetProcessDpiAwareness"
+       SetProcessDpiAwareness SetDefaultDllDirectories"
 functions=$(LC_ALL=C "$1" -p "$2" | awk '/DLL Name:/ { names = 1; next } names && NF >= 3 && $1 ~ /^[0-9a-f]+$/ { print $NF }')
 for function in $newer; do
   if echo "$functions" | grep -qx "$function"; then echo "imports $function, which Windows 7 lacks" >&2; status=1; fi

@@ -2,7 +2,8 @@
 # Checks the release zip as a user gets it: unpacked into an empty folder, it holds exactly the
 # program, the read-me, the usage help (.hlp file and HTML page), the licence and the notices of the
 # libraries linked in; the program is the tested 32-bit build, byte for byte, within its size budget,
-# and its version information names the licence; the linker's map of each build holds no library
+# and its version information names the licence; both programs carry the hardening of a careful Windows program
+# (tools/release/hardening.py); the linker's map of each build holds no library
 # whose notice the zip lacks (tools/release/linked-libraries.py); the read-me opens in Notepad as
 # Japanese text; the sums file beside it matches. Then builds the release a second time from a fresh
 # clone of HEAD at another path (only the 32-bit program) and compares both zips and both programs
@@ -90,6 +91,16 @@ for build in win32 win64; do
   python3 tools/release/linked-libraries.py "$map" "$unpacked/THIRD-PARTY-NOTICES.txt" | sed 's/^/  /' ||
     fail "the link of build/$build/Grinlet.exe and the zip's THIRD-PARTY-NOTICES.txt do not agree"
   ok "THIRD-PARTY-NOTICES.txt carries the notice of every library linked into build/$build/Grinlet.exe that asks for one"
+done
+
+# The hardening of a careful Windows program, read from both programs (tools/release/hardening.py; the rules and what
+# each reads: docs/release.md).
+for build in win32:i686 win64:x86_64; do
+  tree=build/${build%%:*}
+  echo "the hardening of $tree/Grinlet.exe:"
+  python3 tools/release/hardening.py "${build#*:}-w64-mingw32-objdump" "$tree/Grinlet.exe" "$tree/Grinlet.map" |
+    sed 's/^/  /' || fail "$tree/Grinlet.exe lacks a rule of the hardening (FAIL above)"
+  ok "$tree/Grinlet.exe has every rule of the hardening"
 done
 
 # The same commit, cloned afresh at another path, built (the 32-bit program only) and packed again.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The usage help: F1 in the palette opens Grinlet.hlp from beside the program in the help viewer,
 # at its contents, with no error message; a click on a jump opens that topic; after a restart
-# from another current directory, F1 opens the same file again. The prefix reports Windows 7 to the
+# from another current directory, F1 opens the same file again. A winhlp32.exe of the test's own lies
+# beside Grinlet.exe and in that current directory, as a download might leave one: F1 never starts it. The prefix reports Windows 7 to the
 # program, where the help viewer is the usage help (Windows 10 hands the page to the browser instead:
 # help-folders.sh).
 source "$(dirname "$0")/lib.sh"
@@ -13,6 +14,9 @@ viewer() { rw_wine "$RW_DIR/helptext.exe" "$@" | tr -d '\r'; }
 close_viewer() { rw_wine "$RW_DIR/helptext.exe" close >/dev/null 2>&1 || true; }
 trap 'close_viewer; rw_windows_version; rw_cleanup' EXIT
 rw_windows_version win7
+rw_build_helper planted
+mkdir -p "$RW_DIR/elsewhere"
+for folder in "$RW_DIR" "$RW_DIR/elsewhere"; do cp "$RW_DIR/planted.exe" "$folder/winhlp32.exe"; done
 
 # Waits until the viewer shows a topic whose first line is $1; prints the viewer's caption and texts.
 wait_topic() {
@@ -48,6 +52,11 @@ check_contents() {  # what to call this opening
     "$(printf '%s\n' "$texts" | head -n 1)"
   check_eq "$1: the contents topic's text" "$expected_contents" "$(printf '%s\n' "$texts" | tail -n +2)"
   check_eq "$1: no error message" "" "$(viewer boxes)"
+  local planted
+  for planted in "$RW_DIR/winhlp32.exe" "$RW_DIR/elsewhere/winhlp32.exe"; do
+    [ ! -e "$planted.ran" ] || fail "$1: F1 started $planted"
+  done
+  echo "ok: $1: neither winhlp32.exe planted beside the program nor in the current directory ran"
 }
 
 rw_start
@@ -72,7 +81,6 @@ check_eq "the program ends with exit code 0" 0 "$(rw_wait_exit)"
 
 # Started again from another current directory, which holds no help file, the program still
 # opens the one beside itself.
-mkdir -p "$RW_DIR/elsewhere"
 rw_start "$RW_DIR/elsewhere"
 rw_focus
 rw_keys F1

@@ -57,5 +57,6 @@ rw_focus "$box"
 rw_keys Return
 check_eq "after the error box the program ends with exit code 0" 0 "$(rw_wait_exit)"
 check_eq "the read-only file is unchanged" "$before" "$(od -An -c "$INI")"
-[ ! -e "$INI.tmp" ] || fail "the temporary file was left behind"
+left=$(cd "$RW_DIR" && ls -d Grinlet.ini.* 2>/dev/null || true)
+[ -z "$left" ] || fail "the temporary file was left behind: $left"
 echo "ok: no temporary file left behind"

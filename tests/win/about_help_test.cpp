@@ -210,15 +210,17 @@ TEST_F(AboutHelpTest, F1InTheListOrTheWindowRunsTheUsageCommandAndOtherKeysDoNot
     }
 }
 
-TEST_F(AboutHelpTest, WindowsBefore10OpenTheHelpViewerAndWindows10AndLaterTheHelpPage) {
+TEST_F(AboutHelpTest, WindowsBefore10OpenTheHelpViewerAndWindows10AndLaterOrWithoutOneTheHelpPage) {
     const TemporaryFile page(ProgramFolder() + L"Grinlet.html", "<!DOCTYPE html>");
     struct Case {
         const char* name;
         TWindowsVersion windows;
         bool page;
+        bool viewer = true;  // the system has a help viewer
     } cases[] = {
         {"Windows 7", {6, 1}, false},
         {"Windows 8.1", {6, 3}, false},
+        {"Windows 8.1 without the help viewer", {6, 3}, true, false},
         {"Windows 10 and 11", {10, 0}, true},
         {"a later major version", {11, 0}, true},
     };
@@ -228,6 +230,7 @@ TEST_F(AboutHelpTest, WindowsBefore10OpenTheHelpViewerAndWindows10AndLaterTheHel
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         windows_ = c.windows;
+        app_->HelpViewer = c.viewer ? L"C:\\Windows\\winhlp32.exe" : L"";
         helpRequests_.clear();
         shellRequests_.clear();
         Form().mnuUsage->Click();

@@ -6,6 +6,8 @@
 #include "platform/Files.h"
 
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace settings {
 void PrintTo(const Placement& p, std::ostream* out) {
@@ -47,6 +49,19 @@ std::string ReadBytes(const std::wstring& path) {
     return bytes;
 }
 
+// The files beside the placement file whose names begin with its own: the save's temporary files, were any left.
+std::vector<std::wstring> LeftBeside() {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW((IniPath() + L".*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do
+        if (std::wstring(found.cFileName) != L"Grinlet.ini") names.push_back(found.cFileName);  // ".*" matches none
+    while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
 RECT WorkArea() {
     RECT work;
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
@@ -60,16 +75,19 @@ class PlacementTest : public GrinletFixture {
 protected:
     void SetUp() override {
         GrinletFixture::SetUp();
-        RemoveFile(IniPath());
-        RemoveFile(IniPath() + L".tmp");
+        RemoveFiles();
     }
 
     void TearDown() override {
         WriteFileFunction = savedWrite_;
         app_.reset();
-        RemoveFile(IniPath());
-        RemoveFile(IniPath() + L".tmp");
+        RemoveFiles();
         GrinletFixture::TearDown();
+    }
+
+    static void RemoveFiles() {
+        RemoveFile(IniPath());
+        for (const std::wstring& name : LeftBeside()) RemoveFile(ExtractFilePath(IniPath()) + name);
     }
 
     Placement Bounds() { return {Form().Left(), Form().Top(), Form().Width(), Form().Height()}; }
@@ -135,7 +153,7 @@ TEST_F(PlacementTest, ARunWritesTheSixLinesAndTheNextRunOpensThere) {
     Shutdown();
     EXPECT_EQ(ReadBytes(IniPath()),
               "// Grinlet Init File  (Grinlet.ini)\r\n\r\nLeft=-40\r\nTop=60\r\nWidth=150\r\nHeight=330\r\n");
-    EXPECT_FALSE(Exists(IniPath() + L".tmp"));
+    EXPECT_EQ(LeftBeside(), std::vector<std::wstring>{});
     EXPECT_TRUE(boxes_.empty());
 
     CreateForm();
@@ -171,7 +189,7 @@ TEST_F(PlacementTest, ASaveThatCannotReplaceTheFileReportsItAndKeepsTheOldOne) {
         EXPECT_EQ(box.caption, L"Grinlet");
         EXPECT_EQ(box.flags, static_cast<UINT>(MB_OK | MB_ICONSTOP));
         EXPECT_EQ(ReadBytes(IniPath()), kWrittenByAnEarlierRun);
-        EXPECT_FALSE(Exists(IniPath() + L".tmp"));
+        EXPECT_EQ(LeftBeside(), std::vector<std::wstring>{});
         RemoveFile(IniPath());
     }
 }
@@ -192,7 +210,59 @@ TEST_F(PlacementTest, AWriteThatFailsPartWayReportsItAndKeepsTheOldFile) {
     EXPECT_EQ(attempts, 1);
     EXPECT_EQ(OnlyBox().text, L"ストリームへの書き込みエラー.");
     EXPECT_EQ(ReadBytes(IniPath()), kWrittenByAnEarlierRun);
-    EXPECT_FALSE(Exists(IniPath() + L".tmp"));
+    EXPECT_EQ(LeftBeside(), std::vector<std::wstring>{});
+}
+
+// A placement file holds some 90 bytes: one larger than the limit is no placement file, and is read as none
+// (without a byte of it read), whatever its first lines say.
+TEST_F(PlacementTest, AFileUpToTheLimitIsReadAndALargerOneIsReadAsNone) {
+    const std::string lines = "Left=77\r\nTop=88\r\n";
+    const struct {
+        const char* what;
+        std::size_t size;
+        Placement expected;
+    } cases[] = {
+        {"exactly the limit", settings::kLargestFile, {77, 88, 120, 300}},
+        {"one byte more", settings::kLargestFile + 1, {0, 0, 120, 300}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(StartWith(lines + std::string(c.size - lines.size(), 'x')), c.expected);
+        Shutdown();
+    }
+    EXPECT_TRUE(boxes_.empty());
+}
+
+// Someone put a link or a file of their own under the name that the save's temporary file takes first: the save
+// takes another name, writes through nothing and leaves what was there as it was.
+TEST_F(PlacementTest, TheSaveWritesThroughNothingPlantedUnderItsTemporaryName) {
+    const std::wstring planted = PendingFileName(IniPath(), 0);
+    const std::wstring plantedName = planted.substr(ExtractFilePath(planted).size());
+    const std::wstring target = ExtractFilePath(IniPath()) + L"planted-link-target.txt";
+    const struct {
+        const char* what;
+        bool link;
+    } cases[] = {{"a hard link to another file", true}, {"a file of someone else's", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(target, "not yours");
+        if (c.link)
+            ASSERT_TRUE(CreateHardLinkW(planted.c_str(), target.c_str(), nullptr));
+        else
+            WriteBytes(planted, "not yours");
+        CreateForm();
+        ShowForm();
+        Form().SetBounds(50, 60, 130, 310);
+        Shutdown();
+        EXPECT_TRUE(boxes_.empty());
+        EXPECT_EQ(ReadBytes(IniPath()),
+                  "// Grinlet Init File  (Grinlet.ini)\r\n\r\nLeft=50\r\nTop=60\r\nWidth=130\r\nHeight=310\r\n");
+        EXPECT_EQ(ReadBytes(target), "not yours");
+        EXPECT_EQ(ReadBytes(planted), "not yours");
+        EXPECT_EQ(LeftBeside(), std::vector<std::wstring>{plantedName});
+        RemoveFile(planted);
+        RemoveFile(target);
+    }
 }
 
 TEST_F(PlacementTest, AWindowNoScreenShowsComesBackOntoTheScreenWithItsSize) {

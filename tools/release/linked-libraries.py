@@ -17,9 +17,10 @@ import sys
 # (name, the notice its licence asks for in every copy of the program or None, the input files that are it)
 TRIPLET = r"/usr/(?:lib/gcc/)?(?:i686|x86_64)-w64-mingw32"
 LIBRARIES = [
-    # GPL 3 with the GCC Runtime Library Exception: a program compiled by GCC may carry them on its own terms.
+    # GPL 3 with the GCC Runtime Library Exception: a program compiled by GCC may carry them on its own terms
+    # (libssp: the stack protector's check).
     ("GCC runtime libraries", None,
-     re.compile(TRIPLET + r"/[^/]+/(libstdc\+\+|libsupc\+\+|libgcc|libgcc_eh)\.a|" + TRIPLET + r"/[^/]+/crt(begin|end)\.o")),
+     re.compile(TRIPLET + r"/[^/]+/(libstdc\+\+|libsupc\+\+|libgcc|libgcc_eh|libssp|libssp_nonshared)\.a|" + TRIPLET + r"/[^/]+/crt(begin|end)\.o")),
     # The posix thread model's threads (MIT licence and a BSD part): its notice must go with the program.
     ("winpthreads", "winpthreads", re.compile(TRIPLET + r"/lib/lib(win)?pthread\.a")),
     # The start-up code and the C library's glue (ZPL 2.1 where not in the public domain), and the import libraries of
