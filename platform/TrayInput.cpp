@@ -145,7 +145,6 @@ TTrayReaction TTrayInput::Run(const TTrayNotification& start, TTrayReaction reac
     running_ = Start{start, std::nullopt};
     if (start.kind == TTrayNotification::press || start.kind == TTrayNotification::doubleClick)
         running_->unreleased = start.button;
-    restoreAfter_ = false;
     return reaction;
 }
 

@@ -268,6 +268,26 @@ const Sequence kAroundTheMenus[] = {
      {"key", "key", "choose, nothing shown"}, {"emoticon menu", "focus back"}},
     {"a copy with the mouse gives no keyboard back", {"L down", "L up", "select", "choose, nothing shown"},
      {"emoticon menu"}},
+    {"the version box: the menu key right after a right click on the icon brings it to the front again",
+     {"R down", "R up", "context", "choose box", "R down", "R up", "context", "context", "OK"},
+     {"main menu", "box to front", "box to front"}},
+    {"a double click, then a click", {"L down", "L up", "L double", "L up", "wait 600", "L down", "L up", "Escape"},
+     {"emoticon menu", "close menu", "restore", "emoticon menu"}},
+    {"a right release alone (pressed elsewhere) after a right press whose menu took the release",
+     {"R down", "Escape", "R up", "wait 2000", "R up", "Escape"}, {"main menu", "main menu"}},
+    {"a right release alone after a right press whose release never came and a middle click",
+     {"R down", "Escape", "M down", "M up", "wait 2000", "R up", "Escape"}, {"main menu", "main menu"}},
+    {"the menu key right after a left click that followed a right click whose WM_CONTEXTMENU never came",
+     {"R down", "Escape", "R up", "L down", "Escape", "L up", "context", "Escape"},
+     {"main menu", "emoticon menu", "main menu", "focus back"}},
+    {"the menu key right after Enter that followed a right click whose WM_CONTEXTMENU never came",
+     {"R down", "Escape", "R up", "key", "Escape", "context", "Escape"},
+     {"main menu", "emoticon menu", "focus back", "main menu", "focus back"}},
+    {"a right release alone opens the main menu, its WM_CONTEXTMENU arrives while it is open, then the menu key",
+     {"R up", "context", "Escape", "context", "Escape"}, {"main menu", "main menu", "focus back"}},
+    {"the menu key 25 days after the last, which came right after a right click",
+     {"R down", "Escape", "R up", "wait 1100", "context", "Escape", "wait 2200000000", "context", "Escape"},
+     {"main menu", "main menu", "focus back", "main menu", "focus back"}},
 };
 // clang-format on
 
@@ -381,6 +401,32 @@ TEST(TrayInputTest, OnlyAHandlerThatOpenedAMenuAnswersItsClickOrGivesTheFocusBac
     }
     TTrayInput idle;
     EXPECT_FALSE(idle.PressOnMenu(TMouseButton::mbLeft, 10, 0, 0)) << "no menu of the icon's is open";
+}
+
+// A press whose menu took its release answers that release should it come after all; anything that the icon hears of
+// next begins afresh, also when its handler opens nothing: a later release of that button is a click's of its own.
+TEST(TrayInputTest, AfterAnythingNewAReleaseNoLongerBelongsToAnEarlierPress) {
+    struct Case {
+        const char* what;
+        TTrayNotification::Kind kind;
+        TMouseButton button;
+    } cases[] = {
+        {"a press", TTrayNotification::press, TMouseButton::mbLeft},
+        {"a double click that does nothing", TTrayNotification::doubleClick, TMouseButton::mbLeft},
+        {"Enter", TTrayNotification::keySelect, TMouseButton::mbLeft},
+        {"the menu key", TTrayNotification::contextMenu, TMouseButton::mbLeft},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TTrayInput input;
+        input.settings.restoreOn = TTrayIconMessage::imNone;
+        input.settings.popupMenuOn = TTrayIconMessage::imMouseUp;
+        ASSERT_TRUE(input.Notify({TTrayNotification::press, TMouseButton::mbMiddle, 10, 0, 0}).mouseDown);
+        input.Ended(true, false);  // its menu took the release
+        input.Notify({c.kind, c.button, 30, 0, 0});
+        if (input.Busy()) input.Ended(false, false);  // its handler opened nothing
+        EXPECT_TRUE(input.Notify({TTrayNotification::release, TMouseButton::mbMiddle, 2000, 0, 0}).ownMenu);
+    }
 }
 
 }  // namespace
