@@ -278,7 +278,6 @@ void TTrayIcon::Run(const TTrayNotification& start, const TTrayReaction& reactio
         if (reaction.contextMenu && OnContextMenu) OnContextMenu(this, start.x, start.y);
     } catch (...) {
         if (input_.Busy()) input_.Ended(false, false);
-        if (input_.CommandRunning()) input_.CommandEnded(true);
         throw;
     }
     if (input_.Busy())
@@ -290,7 +289,6 @@ void TTrayIcon::Run(const TTrayNotification& start, const TTrayReaction& reactio
 // The handler's menu has closed; the command chosen in it, if any, is still to run.
 void TTrayIcon::MenuClosed(bool commandChosen) {
     if (!input_.Busy()) return;  // a menu that the command itself opened
-    menuFilter_.reset();
     const TTrayReaction after = input_.Ended(true, commandChosen);
     if (commandChosen) {
         commandShowedWindow_ = false;

@@ -133,7 +133,9 @@ TTrayReaction TTrayInput::CommandEnded(bool windowShown) {
     const Command command = *std::exchange(command_, std::nullopt);
     // A command leads where it leads (a box, the palette shown, a page opened); one that leaves the keyboard with no
     // window, such as a copy with the palette in the tray, gives it back to the notification area.
-    return {.focusBack = command.fromKey && !windowShown};
+    TTrayReaction after;
+    after.focusBack = command.fromKey && !windowShown;
+    return after;
 }
 
 bool TTrayInput::FromKey(const TTrayNotification& start) {

@@ -268,6 +268,8 @@ const Sequence kAroundTheMenus[] = {
      {"key", "key", "choose, nothing shown"}, {"emoticon menu", "focus back"}},
     {"a copy with the mouse gives no keyboard back", {"L down", "L up", "select", "choose, nothing shown"},
      {"emoticon menu"}},
+    {"a press on the menu that Enter opened is no double click", {"key", "L down on menu", "Escape"},
+     {"emoticon menu", "focus back"}},
     {"the version box: the menu key right after a right click on the icon brings it to the front again",
      {"R down", "R up", "context", "choose box", "R down", "R up", "context", "context", "OK"},
      {"main menu", "box to front", "box to front"}},

@@ -87,18 +87,20 @@ TEST_F(TrayTest, AfterAnyTaskbarCreatedTheIconIsThereOnceAndIsRemovedAtExit) {
 }
 
 // A shell that has just announced its new notification area may not take icons yet: the icon is asked again over some
-// seconds until the shell takes it. Should it never, the palette hidden in the tray is shown, so that there is always a
-// way back to the program; then a minimise leaves its taskbar button.
+// seconds until the shell takes it, afresh after each announcement. Should it never, the palette hidden in the tray is
+// shown, so that there is always a way back to the program; then a minimise leaves its taskbar button.
 TEST_F(TrayTest, IconRefusedAfterTaskbarCreatedIsAskedAgainAndThePaletteShownWhenTheShellNeverTakesIt) {
     struct Case {
         const char* what;
         int refusals;
         bool taken;
-    } cases[] = {{"taken at the third attempt", 2, true}, {"never taken", 1000, false}};
+    } cases[] = {{"taken at the third attempt", 2, true},
+                 {"restarted again later, taken at the fifth attempt", 4, true},
+                 {"restarted once more, never taken", 1000, false}};
+    CreateForm();
+    ShowForm();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Restart(SW_SHOWNORMAL);
-        ShowForm();
         Minimise();
         const HWND window = Form().Handle();
         ASSERT_FALSE(IsWindowVisible(window));
@@ -111,7 +113,7 @@ TEST_F(TrayTest, IconRefusedAfterTaskbarCreatedIsAskedAgainAndThePaletteShownWhe
         EXPECT_EQ(IconInTray(), c.taken);
         EXPECT_EQ(IconsInForce(), c.taken ? 1 : 0);
         EXPECT_EQ(IsWindowVisible(window) != FALSE, !c.taken) << "the palette is out of reach, or shown for nothing";
-        if (c.taken) EXPECT_EQ(AddCount() - addsBefore, 3);
+        if (c.taken) EXPECT_EQ(AddCount() - addsBefore, c.refusals + 1);
         const int adds = AddCount();
         PumpFor(2500);
         EXPECT_EQ(AddCount(), adds) << "the shell is still asked";

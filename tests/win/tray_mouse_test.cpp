@@ -358,7 +358,8 @@ VOID CALLBACK PressTheMouse(HWND, UINT, UINT_PTR timer, DWORD) {
 }
 
 // The real menu, opened at the pointer: the second press of a double click on the icon lands on the
-// menu's corner, not on the icon. A press far away only closes the menu.
+// menu's corner, not on the icon. A press far away only closes the menu. The first press is where the shell's
+// notification says, also when the pointer has moved on by the time it arrives.
 TEST_F(TrayTest, SecondPressOfADoubleClickLandingOnTheRealTrayMenuRestores) {
     CreateForm();
     ShowForm();
@@ -378,15 +379,19 @@ TEST_F(TrayTest, SecondPressOfADoubleClickLandingOnTheRealTrayMenuRestores) {
         const char* where;
         POINT offset;
         bool restores;
-    } cases[] = {{"on the icon again", {0, 0}, true}, {"far away", {300, 200}, false}};
+        POINT movedOn = {0, 0};  // where the pointer is, from the first press, when the shell's press arrives
+    } cases[] = {{"on the icon again", {0, 0}, true},
+                 {"far away", {300, 200}, false},
+                 {"on the icon again, the pointer moved on when the shell's press arrived", {0, 0}, true, {300, 200}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         Minimise();
         openedMenus_.clear();
-        SetCursorPos(start.x, start.y);
+        ASSERT_TRUE(ShellTookNewerVersion());
+        SetCursorPos(start.x + c.movedOn.x, start.y + c.movedOn.y);
         secondPress = {start.x + c.offset.x, start.y + c.offset.y};
         menuClosedByTimer = false;
-        Mouse(WM_LBUTTONDOWN);
+        ShellSends({{WM_LBUTTONDOWN, start}});
         Pump();
         EXPECT_FALSE(menuClosedByTimer) << "the press did not close the menu";
         EXPECT_EQ(OpenedMenuNames(), std::vector<std::wstring>{L"PopTray"});

@@ -45,6 +45,12 @@ TEST_F(TrayTest, KeyboardMenuOpensBesideTheIconWhereTheShellTellsItsPlace) {
          [](const RECT& menu, const RECT& icon) { return menu.right <= icon.left; }},
     };
     const POINT elsewhere{0x7F00, 0x7F00};
+    // Where the icon tells its handler the menu key's menu belongs.
+    POINT told{};
+    Form().TrayIcon->OnContextMenu = [&](TObject* sender, int x, int y) {
+        told = {x, y};
+        Form().TrayIconContextMenu(sender, x, y);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.taskbar);
         iconRect_ = c.icon;
@@ -57,6 +63,10 @@ TEST_F(TrayTest, KeyboardMenuOpensBesideTheIconWhereTheShellTellsItsPlace) {
             ASSERT_EQ(menuKeptClear_.size(), 1u);
             ASSERT_TRUE(menuKeptClear_[0].has_value());
             EXPECT_TRUE(EqualRect(&*menuKeptClear_[0], &c.icon));
+            if (key == WM_CONTEXTMENU) {
+                EXPECT_EQ(told.x, anchor.x) << "the menu key's menu belongs at the icon";
+                EXPECT_EQ(told.y, anchor.y);
+            }
             ASSERT_FALSE(IsRectEmpty(&menuShown)) << "the open menu was not found";
             EXPECT_TRUE(c.side(menuShown, c.icon))
                 << "the menu is not on the icon's side away from the edge: " << menuShown.left << "," << menuShown.top
