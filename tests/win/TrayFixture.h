@@ -222,13 +222,7 @@ protected:
     // The message box this thread shows, if any.
     static HWND ShownBox() {
         HWND found = nullptr;
-        EnumThreadWindows(GetCurrentThreadId(), [](HWND window, LPARAM result) -> BOOL {
-            wchar_t className[16] = {};
-            GetClassNameW(window, className, 15);
-            if (lstrcmpW(className, L"#32770") || !IsWindowVisible(window)) return TRUE;
-            *reinterpret_cast<HWND*>(result) = window;
-            return FALSE;
-        }, reinterpret_cast<LPARAM>(&found));
+        EnumThreadWindows(GetCurrentThreadId(), FindShownBox, reinterpret_cast<LPARAM>(&found));
         return found;
     }
 
@@ -268,6 +262,13 @@ protected:
     std::optional<RECT> iconRect_;
 
 private:
+    static BOOL CALLBACK FindShownBox(HWND window, LPARAM found) {
+        wchar_t className[16] = {};
+        GetClassNameW(window, className, 15);
+        if (lstrcmpW(className, L"#32770") || !IsWindowVisible(window)) return TRUE;
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
     static void CALLBACK WhenTheBoxShows(HWND, UINT, UINT_PTR timer, DWORD) {
         const HWND box = ShownBox();
         if (boxFixture_ && !box) return;  // looked for again at the next tick
