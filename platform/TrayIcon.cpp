@@ -92,7 +92,6 @@ public:
     }
     ~HandlerScope() {
         TPopupMenu::OnAnyClose = nullptr;
-        icon_.commandWatch_.reset();
         icon_.menuFilter_.reset();
         runningIcon_ = nullptr;
     }
@@ -290,10 +289,7 @@ void TTrayIcon::Run(const TTrayNotification& start, const TTrayReaction& reactio
 void TTrayIcon::MenuClosed(bool commandChosen) {
     if (!input_.Busy()) return;  // a menu that the command itself opened
     const TTrayReaction after = input_.Ended(true, commandChosen);
-    if (commandChosen) {
-        commandShowedWindow_ = false;
-        commandWatch_.reset(SetWindowsHookExW(WH_CBT, CommandWatch, nullptr, GetCurrentThreadId()));
-    }
+    windowsBeforeCommand_ = Application->WindowsShown();
     FollowUp(after);
 }
 
@@ -302,16 +298,10 @@ void TTrayIcon::FollowUp(const TTrayReaction& after) {
     if (after.focusBack) GiveFocusBack();
 }
 
-// Whether a window of the program's took the keyboard from the command: one it showed, or the palette left shown.
+// Whether a window took the keyboard from the command: one it showed (a box, the help), or the palette left shown.
 bool TTrayIcon::CommandShowedWindow() const {
     const HWND form = Application->Handle();
-    return commandShowedWindow_ || (form && IsWindowVisible(form));
-}
-
-LRESULT CALLBACK TTrayIcon::CommandWatch(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_ACTIVATE && runningIcon_ && reinterpret_cast<HWND>(wParam) != Application->Handle())
-        runningIcon_->commandShowedWindow_ = true;
-    return CallNextHookEx(nullptr, code, wParam, lParam);
+    return Application->WindowsShown() != windowsBeforeCommand_ || (form && IsWindowVisible(form));
 }
 
 void TTrayIcon::CommandWindowToFront(bool restoreBehind) {

@@ -75,7 +75,6 @@ private:
     POINT ContextMenuPlace() const;
     class HandlerScope;
     static LRESULT CALLBACK MenuMessageFilter(int code, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK CommandWatch(int code, WPARAM wParam, LPARAM lParam);
     NOTIFYICONDATAW IconData(UINT flags) const;
     void Add();
     void AddAgain();  // when the shell announces its notification area
@@ -108,8 +107,7 @@ private:
     TTrayInput input_;
     // While a handler's menu is open: the menu's own loop hands presses on the menu to MenuMessageFilter.
     UniqueHook menuFilter_;
-    // While the command chosen in it runs: CommandWatch sees a window of the program's activated (its box).
-    UniqueHook commandWatch_;
-    bool commandShowedWindow_ = false;
+    // How many windows the application had shown when the command chosen in the menu began.
+    unsigned windowsBeforeCommand_ = 0;
     static TTrayIcon* runningIcon_;
 };

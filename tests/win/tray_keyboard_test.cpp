@@ -2,6 +2,8 @@
 // the keyboard goes when the menu has closed.
 #include "TrayFixture.h"
 
+#include "platform/Files.h"
+
 namespace {
 
 // Win+B and the arrow keys give the icon the keyboard focus in the notification area; the shell then reports Enter
@@ -9,8 +11,8 @@ namespace {
 // WM_CONTEXTMENU with no place, and sends them as it sends every notification. Each press opens its menu once, Enter's
 // at the icon, the menu key's at the pointer where the shell tells no icon's place, press after press, with the
 // palette shown or hidden. When the menu has closed, the keyboard goes back to the notification area unless a window
-// of the program's takes it: none after Escape, nor after a copy with the palette in the tray; the palette shown, or
-// the version box (open until the person closes it), does.
+// takes it: none after Escape, nor after a copy with the palette in the tray; the palette shown, the version box
+// (open until the person closes it) or the help viewer does.
 TEST_F(TrayTest, EveryKeyPressOnTheFocusedIconOpensItsMenuOnceAndTheKeyboardGoesBackWhenNoWindowTakesIt) {
     CreateForm();
     ShowForm();
@@ -31,6 +33,7 @@ TEST_F(TrayTest, EveryKeyPressOnTheFocusedIconOpensItsMenuOnceAndTheKeyboardGoes
         {"Enter, choosing Wink", {NIN_KEYSELECT, NIN_KEYSELECT}, L"PopTray", L"Wink", false, true},
         {"Shift+F10, choosing the version information", {WM_CONTEXTMENU}, L"Pop", L"バージョン情報(&A)...", false,
          false},
+        {"the menu key, choosing the usage help", {WM_CONTEXTMENU}, L"Pop", L"使い方(&U)", false, false},
         {"Enter after the commands", {NIN_KEYSELECT, NIN_KEYSELECT}, L"PopTray", nullptr, true, true},
     };
     for (bool minimised : {false, true}) {
@@ -65,6 +68,31 @@ TEST_F(TrayTest, EveryKeyPressOnTheFocusedIconOpensItsMenuOnceAndTheKeyboardGoes
             }
         }
         EXPECT_EQ(boxes_.size(), minimised ? 2u : 1u) << "the version information was shown";
+        EXPECT_EQ(helpRequests_.size(), minimised ? 2u : 1u) << "the usage help was opened";
+    }
+}
+
+// On Windows 10 the usage help is a page that the browser shows: the keyboard is the browser's then, and it stays
+// there; without the page, the error box that says so takes the keyboard.
+TEST_F(TrayTest, UsageHelpFromTheKeyboardKeepsTheKeyboardWithWhatShowsIt) {
+    windows_ = {10, 0};
+    CreateForm();
+    ShowForm();
+    BoxesStayOpen();
+    Minimise();
+    for (bool pageThere : {true, false}) {
+        SCOPED_TRACE(pageThere ? "the help page in the browser" : "no help page: the error box");
+        const std::wstring page = PathBesideProgram(L"Grinlet.html");
+        if (pageThere) SaveFileBytes(page, "<!DOCTYPE html>");
+        ForgetFocusCalls();
+        boxes_.clear();
+        shellRequests_.clear();
+        menuChoices_.push_back(L"使い方(&U)");
+        ShellSends({{WM_CONTEXTMENU, {37, 11}}});
+        DeleteFileW(page.c_str());
+        EXPECT_EQ(shellRequests_.size(), pageThere ? 1u : 0u);
+        EXPECT_EQ(boxes_.size(), pageThere ? 0u : 1u);
+        EXPECT_EQ(Calls(NIM_SETFOCUS), 0) << "the keyboard was taken from what shows the help";
     }
 }
 
