@@ -24,8 +24,14 @@ menu_focus() {
   sleep "$RW_SETTLE"
 }
 
-# Another window takes the keyboard from the box: the notification area's, as a click there gives it the X focus.
+# Another window takes the keyboard from the box: the notification area's, as a click there gives it the X focus. The
+# X focus is first put on the box, where Wine may not have put it yet: a focus that does not move tells Wine nothing.
 box_behind() {
+  local w
+  for w in $(xdotool search --onlyvisible --name '^Grinlet$' 2>/dev/null); do
+    [ "$w" = "$RW_WINDOW" ] || xdotool windowfocus "$w" 2>/dev/null || true
+  done
+  sleep "$RW_SETTLE"
   xdotool windowfocus "$(rw_tray_window)"
   [ "$(rw_until other foreground_other)" = other ] || fail "the box stayed in front"
 }
