@@ -341,7 +341,7 @@ LRESULT CALLBACK TTrayIcon::MenuMessageFilter(int code, WPARAM wParam, LPARAM lP
 LRESULT TTrayIcon::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == CallbackMessage) {
         // The newer version packs the event and the icon's id into lParam, and into wParam the place of a mouse
-        // message, NIN_SELECT or NIN_KEYSELECT; a WM_CONTEXTMENU's wParam holds nothing.
+        // message, NIN_SELECT or NIN_KEYSELECT; a WM_CONTEXTMENU's wParam holds no point.
         if (newerVersion_) {
             const UINT event = LOWORD(lParam);
             if (HIWORD(lParam) == kIconId)

@@ -105,7 +105,7 @@ private:
     // The shell took the newer callback version: events come packed with the icon's place, keys come as keys.
     bool newerVersion_ = false;
     TTrayInput input_;
-    // While a handler's menu is open: the menu's own loop hands presses on the menu to MenuMessageFilter.
+    // While a handler runs: the menu's own loop hands presses on the menu to MenuMessageFilter.
     UniqueHook menuFilter_;
     // How many windows the application had shown when the command chosen in the menu began.
     unsigned windowsBeforeCommand_ = 0;
