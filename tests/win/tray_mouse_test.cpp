@@ -1,5 +1,6 @@
 // The icon and the mouse: the tray emoticon menu and what it copies, which press opens which menu, double clicks on
-// the icon with its menu open, minimising to the tray and back, a minimised start, an error leaving the handler.
+// the icon with its menu open, the icon while the version box chosen in its menu is open, minimising to the tray and
+// back, a minimised start, an error leaving the handler.
 #include "TrayFixture.h"
 
 #include "Catalogue.h"
