@@ -179,6 +179,7 @@ bool TApplication::BringToFront() {
 int TApplication::MessageBox(std::wstring_view text, std::wstring_view caption, UINT flags) {
     const HWND owner = Handle();
     const ModalBoxScope modal(owner);
+    ++windowsShown_;
     return MessageBoxFunction(owner, std::wstring(text), std::wstring(caption), flags);
 }
 
@@ -206,13 +207,16 @@ void TApplication::EndWithException() noexcept {
 }
 
 bool TApplication::HelpCommand(UINT command, ULONG_PTR data) {
-    return WinHelpFunction(Handle(), PathForAnsiProgram(HelpFile), command, data) != FALSE;
+    const bool shown = WinHelpFunction(Handle(), PathForAnsiProgram(HelpFile), command, data) != FALSE;
+    if (shown) ++windowsShown_;
+    return shown;
 }
 
 void TApplication::OpenDocument(const std::wstring& path) {
     if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
         throw EFOpenError(L"ファイル " + path + L" が見つかりません");
     if (!ShellOpenFunction(Handle(), PathWithinMaxPath(path))) throw EFOpenError(L"ファイル " + path + L" を開けません");
+    ++windowsShown_;
 }
 
 UniqueIcon ApplicationIcon(int size) {

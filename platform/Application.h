@@ -69,6 +69,10 @@ public:
     // is not there, and when the system cannot open it.
     void OpenDocument(const std::wstring& path);
 
+    // How many windows the program has shown the user so far: its message boxes, and the help viewer or the document's
+    // program that it started. Lets a caller see whether a command showed one, which then holds the keyboard.
+    unsigned WindowsShown() const { return windowsShown_; }
+
     // The calls that block, replaceable so that tests can see what would be shown without a person.
     std::function<int(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags)> MessageBoxFunction;
     std::function<BOOL(HWND owner, const std::wstring& helpFile, UINT command, ULONG_PTR data)> WinHelpFunction;
@@ -83,6 +87,7 @@ private:
     std::vector<std::unique_ptr<TForm>> forms_;
     std::exception_ptr fatalError_;
     bool terminated_ = false;
+    unsigned windowsShown_ = 0;
 };
 
 extern TApplication* Application;

@@ -96,7 +96,6 @@ UniqueMenu TPopupMenu::BuildMenu() {
 void TPopupMenu::Popup(int x, int y, std::optional<RECT> keepClear) {
     const HWND owner = Application->Handle();
     UniqueMenu menu = BuildMenu();
-    ++popupCount_;
     TPopupMenu* const outer = std::exchange(shown_, this);
     // The pictures go with the menu's text.
     const TDpi dpi = Images ? MonitorDpiFunction(POINT{x, y}).value_or(ScreenDpi()) : TDpi();
@@ -115,9 +114,10 @@ void TPopupMenu::Popup(int x, int y, std::optional<RECT> keepClear) {
     shownDpi_ = outerDpi;
     // Lets the menu's modal loop end properly when the owner was made foreground just for it.
     PostMessageW(owner, WM_NULL, 0, 0);
-    if (command == 0 || command > Items.size()) return;
+    const bool commandChosen = command != 0 && command <= Items.size();
+    if (OnAnyClose) OnAnyClose(commandChosen);
+    if (!commandChosen) return;
     TMenuItem& chosen = *Items[command - 1];
-    ++commandCount_;
     Guarded([&] { chosen.Click(); });
 }
 

@@ -51,11 +51,11 @@ public:
 
     TMenuItem& Add(std::unique_ptr<TMenuItem> item);
 
-    // Shows the menu with its top-left corner at a screen point, for the owner window, and runs the
-    // chosen item's command once the menu has closed. With keepClear (an icon at an edge of the screen), the menu
-    // opens beside that rectangle instead, on its side away from the screen's nearest edge, and leaves it uncovered.
-    // Its pictures are drawn at the DPI its text is drawn at: the monitor's at the point, which may not be the one its
-    // owner window is on, where the system draws menus per monitor.
+    // Shows the menu with its top-left corner at a screen point, for the owner window, and runs the chosen item's
+    // command once the menu has closed (and OnAnyClose has been told). With keepClear (an icon at an edge of the
+    // screen), the menu opens beside that rectangle instead, on its side away from the screen's nearest edge, and
+    // leaves it uncovered. Its pictures are drawn at the DPI its text is drawn at: the monitor's at the point, which
+    // may not be the one its owner window is on, where the system draws menus per monitor.
     void Popup(int x, int y, std::optional<RECT> keepClear = std::nullopt);
     bool IsShortCut(WORD key, TShiftState shift);
 
@@ -70,10 +70,10 @@ public:
     // system's DPI. Replaceable so that tests can make a desk of several scalings and such a thread.
     static std::function<std::optional<TDpi>(POINT point)> MonitorDpiFunction;
 
-    // How many times any popup menu has been opened, and how many of them ran a command: lets a caller see
-    // whether a handler opened one, and whether the user chose something in it.
-    static unsigned PopupCount() { return popupCount_; }
-    static unsigned CommandCount() { return commandCount_; }
+    // Told that a popup menu has closed, and whether a command was chosen in it, before that command runs: a caller
+    // that opened a menu through a handler of its own so hears of the menu's end while the command (and a box that it
+    // shows) is still to come.
+    static inline std::function<void(bool commandChosen)> OnAnyClose;
 
     // The owner window's WM_MEASUREITEM and WM_DRAWITEM for the pictures of the menu being shown;
     // false when the request is not for one of them. The program draws the pictures itself so that
@@ -86,8 +86,6 @@ private:
     // Asked again at each use: the list that Images holds for its own window may change size meanwhile.
     static const TImageList& ShownImages();
 
-    static inline unsigned popupCount_ = 0;
-    static inline unsigned commandCount_ = 0;
     static inline TPopupMenu* shown_ = nullptr;  // the menu being tracked
     static inline TDpi shownDpi_;                // the DPI of the monitor it was opened on
 };

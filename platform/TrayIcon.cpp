@@ -68,13 +68,6 @@ TTrayNotification::Kind KindOf(UINT event) {
     return TTrayNotification::other;
 }
 
-// A notification of the shell as the icon's input model takes it, at the time it arrives. Not the message's own time:
-// the shell sends its notifications, and a sent message leaves the thread's message time as it was.
-TTrayNotification Decoded(UINT event) {
-    const POINT pointer = CursorPosition();
-    return {KindOf(event), ButtonOf(event).value_or(TMouseButton::mbLeft), GetTickCount(), pointer.x, pointer.y};
-}
-
 // A click on the notification area gives the shell the focus before the icon hears of the click. Under Wine the
 // window system's news of that may still wait, unread, when a handler makes the main window the foreground window
 // for its menu; read only then, it counts as the main window losing the focus just now: the menu closes at once and
@@ -95,8 +88,10 @@ public:
         CatchUpWithFocusChanges();
         runningIcon_ = &icon_;
         icon_.menuFilter_.reset(SetWindowsHookExW(WH_MSGFILTER, MenuMessageFilter, nullptr, GetCurrentThreadId()));
+        TPopupMenu::OnAnyClose = [&icon](bool commandChosen) { icon.MenuClosed(commandChosen); };
     }
     ~HandlerScope() {
+        TPopupMenu::OnAnyClose = nullptr;
         icon_.menuFilter_.reset();
         runningIcon_ = nullptr;
     }
@@ -175,14 +170,30 @@ void TTrayIcon::Add() {
 }
 
 void TTrayIcon::AddAgain() {
+    KillTimer(handle_, kShellWaitTimer);  // the notification area is there: it is asked a few more times at most
+    failedAdds_ = 0;
+    TryToAdd();
+}
+
+void TTrayIcon::TryToAdd() {
     if (!visible_) return;
     NOTIFYICONDATAW data = IconData(NIF_MESSAGE | NIF_ICON | NIF_TIP);
     // The announcement also comes while the icon is still there (a second one, or one that another
     // program sent): the shell then refuses the add, and the icon it keeps is ours all the same.
     added_ = NotifyFunction(NIM_ADD, &data) || NotifyFunction(NIM_MODIFY, &data);
-    if (!added_) return;
-    KillTimer(handle_, kShellWaitTimer);
-    AskForKeyboardNotifications();
+    if (added_) {
+        KillTimer(handle_, kAddRetryTimer);
+        AskForKeyboardNotifications();
+        return;
+    }
+    if (++failedAdds_ < kAddAttempts) {
+        SetTimer(handle_, kAddRetryTimer, kAddRetryInterval, nullptr);
+        return;
+    }
+    KillTimer(handle_, kAddRetryTimer);
+    // No icon, and a shell that will not take one: an application hidden in the tray would be out of reach.
+    const HWND form = Application->Handle();
+    if (form && !IsWindowVisible(form)) Application->Restore();
 }
 
 void TTrayIcon::AskForKeyboardNotifications() {
@@ -220,6 +231,7 @@ void TTrayIcon::FollowDpi(TDpi dpi) {
 
 void TTrayIcon::Remove() {
     KillTimer(handle_, kShellWaitTimer);  // a hidden icon no longer waits for the shell either
+    KillTimer(handle_, kAddRetryTimer);
     if (!std::exchange(added_, false)) return;
     NOTIFYICONDATAW data = IconData(0);
     NotifyFunction(NIM_DELETE, &data);
@@ -235,21 +247,23 @@ std::optional<RECT> TTrayIcon::ScreenRect() const {
     return place;
 }
 
-void TTrayIcon::Notification(UINT event, POINT anchor) {
+void TTrayIcon::Notification(UINT event, POINT point) {
     input_.settings.restoreOn = RestoreOn;
     input_.settings.popupMenuOn = PopupMenuOn;
     input_.settings.doubleClickTime = GetDoubleClickTime();
     input_.settings.doubleClickWidth = GetSystemMetrics(SM_CXDOUBLECLK);
     input_.settings.doubleClickHeight = GetSystemMetrics(SM_CYDOUBLECLK);
-    const TTrayNotification notification = Decoded(event);
+    // At the time it arrives, not the message's own: the shell sends its notifications, and a sent message leaves the
+    // thread's message time as it was.
+    const TTrayNotification notification{KindOf(event), ButtonOf(event).value_or(TMouseButton::mbLeft), GetTickCount(),
+                                         point.x, point.y};
     const TTrayReaction reaction = input_.Notify(notification);
     if (reaction.closeMenu) EndMenu();
-    if (reaction.RunsHandler()) Run(notification, reaction, anchor);
+    if (reaction.toFront) CommandWindowToFront(reaction.restore);
+    if (reaction.RunsHandler()) Run(notification, reaction);
 }
 
-void TTrayIcon::Run(const TTrayNotification& start, const TTrayReaction& reaction, POINT anchor) {
-    const unsigned menusBefore = TPopupMenu::PopupCount();
-    const unsigned commandsBefore = TPopupMenu::CommandCount();
+void TTrayIcon::Run(const TTrayNotification& start, const TTrayReaction& reaction) {
     try {
         const HandlerScope running(*this);
         if (reaction.mouseDown && OnMouseDown) OnMouseDown(this, start.button, KeyboardShiftState(), start.x, start.y);
@@ -259,16 +273,52 @@ void TTrayIcon::Run(const TTrayNotification& start, const TTrayReaction& reactio
             if (const HWND form = Application->Handle()) SetForegroundWindow(form);
             PopupMenu->Popup(pointer.x, pointer.y);
         }
-        if (reaction.keySelect && OnKeySelect) OnKeySelect(this, anchor.x, anchor.y);
-        if (reaction.contextMenu && OnContextMenu) OnContextMenu(this, anchor.x, anchor.y);
+        if (reaction.keySelect && OnKeySelect) OnKeySelect(this, start.x, start.y);
+        if (reaction.contextMenu && OnContextMenu) OnContextMenu(this, start.x, start.y);
     } catch (...) {
-        input_.Ended(false, false);
+        if (input_.Busy()) input_.Ended(false, false);
         throw;
     }
-    const TTrayReaction after =
-        input_.Ended(TPopupMenu::PopupCount() != menusBefore, TPopupMenu::CommandCount() != commandsBefore);
+    if (input_.Busy())
+        FollowUp(input_.Ended(false, false));  // the handler opened no menu
+    else if (input_.CommandRunning())
+        FollowUp(input_.CommandEnded(CommandShowedWindow()));
+}
+
+// The handler's menu has closed; the command chosen in it, if any, is still to run.
+void TTrayIcon::MenuClosed(bool commandChosen) {
+    if (!input_.Busy()) return;  // a menu that the command itself opened
+    const TTrayReaction after = input_.Ended(true, commandChosen);
+    windowsBeforeCommand_ = Application->WindowsShown();
+    FollowUp(after);
+}
+
+void TTrayIcon::FollowUp(const TTrayReaction& after) {
     if (after.restore) Application->Restore();  // a double click on the icon while the menu was open
     if (after.focusBack) GiveFocusBack();
+}
+
+// Whether a window took the keyboard from the command: one it showed (a box, the help), or the palette left shown.
+bool TTrayIcon::CommandShowedWindow() const {
+    const HWND form = Application->Handle();
+    return Application->WindowsShown() != windowsBeforeCommand_ || (form && IsWindowVisible(form));
+}
+
+void TTrayIcon::CommandWindowToFront(bool restoreBehind) {
+    const HWND form = Application->Handle();
+    if (!form) return;
+    // The box that the command shows is the application's window that was active last, until the restore activates
+    // the application's own.
+    const HWND box = GetLastActivePopup(form);
+    if (restoreBehind) Application->Restore();
+    SetForegroundWindow(box);
+}
+
+// Where a WM_CONTEXTMENU's menu belongs: the shell gives no point with it.
+POINT TTrayIcon::ContextMenuPlace() const {
+    if (const std::optional<RECT> place = ScreenRect())
+        return {(place->left + place->right) / 2, (place->top + place->bottom) / 2};
+    return CursorPosition();
 }
 
 LRESULT CALLBACK TTrayIcon::MenuMessageFilter(int code, WPARAM wParam, LPARAM lParam) {
@@ -290,9 +340,13 @@ LRESULT CALLBACK TTrayIcon::MenuMessageFilter(int code, WPARAM wParam, LPARAM lP
 
 LRESULT TTrayIcon::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == CallbackMessage) {
-        // The newer version packs the event and the icon's id into lParam and the icon's place into wParam.
+        // The newer version packs the event and the icon's id into lParam, and into wParam the place of a mouse
+        // message, NIN_SELECT or NIN_KEYSELECT; a WM_CONTEXTMENU's wParam holds no point.
         if (newerVersion_) {
-            if (HIWORD(lParam) == kIconId) Notification(LOWORD(lParam), {GET_X_LPARAM(wParam), GET_Y_LPARAM(wParam)});
+            const UINT event = LOWORD(lParam);
+            if (HIWORD(lParam) == kIconId)
+                Notification(event, event == WM_CONTEXTMENU ? ContextMenuPlace()
+                                                            : POINT{GET_X_LPARAM(wParam), GET_Y_LPARAM(wParam)});
         } else if (wParam == kIconId) {
             Notification(static_cast<UINT>(lParam), CursorPosition());
         }
@@ -314,6 +368,10 @@ LRESULT TTrayIcon::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         FollowDpi(WindowDpi(handle_));
         break;
     case WM_TIMER:
+        if (wParam == kAddRetryTimer) {
+            TryToAdd();
+            return 0;
+        }
         if (wParam != kShellWaitTimer) break;
         if (NotificationAreaExists()) AddAgain();
         return 0;

@@ -30,7 +30,9 @@ public:
     TTrayIcon& operator=(const TTrayIcon&) = delete;
 
     // True adds the icon at once; EOutOfResources when the notification area refuses it. While the
-    // shell has no notification area yet (a start at logon), the icon is added when it announces one.
+    // shell has no notification area yet (a start at logon), the icon is added when it announces one. A shell that
+    // announces a new notification area and refuses the icon is asked again a few times; should it never take it, the
+    // application hidden in the tray is shown, so that it stays within reach.
     void SetVisible(bool visible);
     bool Visible() const { return visible_; }
     void SetHint(std::wstring hint);
@@ -63,13 +65,20 @@ public:
 private:
     static LRESULT CALLBACK StaticWndProc(HWND, UINT, WPARAM, LPARAM);
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
-    void Notification(UINT event, POINT anchor);
-    void Run(const TTrayNotification& start, const TTrayReaction& reaction, POINT anchor);
+    // `point`: where the event happened on the screen, as far as the notification tells.
+    void Notification(UINT event, POINT point);
+    void Run(const TTrayNotification& start, const TTrayReaction& reaction);
+    void MenuClosed(bool commandChosen);
+    void FollowUp(const TTrayReaction& after);
+    bool CommandShowedWindow() const;
+    void CommandWindowToFront(bool restoreBehind);
+    POINT ContextMenuPlace() const;
     class HandlerScope;
     static LRESULT CALLBACK MenuMessageFilter(int code, WPARAM wParam, LPARAM lParam);
     NOTIFYICONDATAW IconData(UINT flags) const;
     void Add();
     void AddAgain();  // when the shell announces its notification area
+    void TryToAdd();
     void AskForKeyboardNotifications();  // the newer callback version, after every add
     void GiveFocusBack();
     void Remove();
@@ -79,6 +88,11 @@ private:
     // While the shell has no notification area yet, whether it has come is looked at this often.
     static constexpr UINT_PTR kShellWaitTimer = 1;
     static constexpr UINT kShellWaitInterval = 1000;  // milliseconds
+    // A notification area that has just been made may not take icons yet: it is asked again this often, so many times
+    // in all.
+    static constexpr UINT_PTR kAddRetryTimer = 2;
+    static constexpr UINT kAddRetryInterval = 1000;  // milliseconds
+    static constexpr int kAddAttempts = 5;
 
     HWND handle_ = nullptr;
     UniqueIcon icon_;
@@ -86,11 +100,14 @@ private:
     std::wstring hint_;
     bool visible_ = false;
     bool added_ = false;
+    int failedAdds_ = 0;
     UINT taskbarCreated_ = 0;
     // The shell took the newer callback version: events come packed with the icon's place, keys come as keys.
     bool newerVersion_ = false;
     TTrayInput input_;
     // While a handler runs: the menu's own loop hands presses on the menu to MenuMessageFilter.
     UniqueHook menuFilter_;
+    // How many windows the application had shown when the command chosen in the menu began.
+    unsigned windowsBeforeCommand_ = 0;
     static TTrayIcon* runningIcon_;
 };

@@ -13,6 +13,7 @@ std::int32_t Since(std::uint32_t earlier, std::uint32_t later) { return static_c
 
 TTrayReaction TTrayInput::Notify(const TTrayNotification& notification) {
     if (Busy()) return WhileBusy(notification);
+    if (CommandRunning()) return WhileCommand(notification);
     switch (notification.kind) {
     case TTrayNotification::press: {
         answeredPress_.reset();
@@ -57,9 +58,8 @@ TTrayReaction TTrayInput::WhileBusy(const TTrayNotification& notification) {
     Start& running = *running_;
     switch (notification.kind) {
     case TTrayNotification::press:
-        // A press on the icon closes the menu that the icon opened, as a press anywhere else does.
-        if (IsSecondPress(notification.button, notification.time, notification.x, notification.y))
-            DoubleClicked(notification.button);
+        // A press on the icon closes the menu that the icon opened, as a press anywhere else does. It is a double
+        // click's only when the shell says so: the time it arrives at says nothing of when it was pressed.
         return {.closeMenu = true};
     case TTrayNotification::doubleClick:
         DoubleClicked(notification.button);
@@ -78,6 +78,31 @@ TTrayReaction TTrayInput::WhileBusy(const TTrayNotification& notification) {
     return {};
 }
 
+// A box that the command shows holds the program until it is closed: the icon's clicks and keys bring it back to the
+// front, and open nothing over it; a double click shows the application behind it.
+TTrayReaction TTrayInput::WhileCommand(const TTrayNotification& notification) {
+    switch (notification.kind) {
+    case TTrayNotification::press:
+    case TTrayNotification::keySelect:
+        return {.toFront = true};
+    case TTrayNotification::contextMenu:
+        if (IsClickFollowUp(notification.time)) {
+            rightReleased_.reset();
+            return {};
+        }
+        return {.toFront = true};
+    case TTrayNotification::doubleClick:
+        return {.restore = Triggers(settings.restoreOn, notification.button, notification.kind), .toFront = true};
+    case TTrayNotification::release:
+        if (notification.button == TMouseButton::mbRight) rightReleased_ = notification.time;
+        return {};
+    case TTrayNotification::select:
+    case TTrayNotification::other:
+        return {};
+    }
+    return {};
+}
+
 bool TTrayInput::PressOnMenu(TMouseButton button, std::uint32_t time, int x, int y) {
     if (!Busy() || !IsSecondPress(button, time, x, y)) return false;
     DoubleClicked(button);
@@ -89,17 +114,32 @@ void TTrayInput::DoubleClicked(TMouseButton button) {
     running_->unreleased = button;
 }
 
-TTrayReaction TTrayInput::Ended(bool menuOpened, bool commandRan) {
+TTrayReaction TTrayInput::Ended(bool menuOpened, bool commandChosen) {
     const Start start = *std::exchange(running_, std::nullopt);
     TTrayReaction after;
     after.restore = std::exchange(restoreAfter_, false);
     if (menuOpened || start.notification.kind == TTrayNotification::doubleClick) answeredPress_ = start.unreleased;
-    // The keyboard user came from the notification area and goes back there when the menu is dismissed; a command
-    // chosen leads elsewhere (a page opened, say), and a restored window takes the foreground.
-    const bool fromKey = start.notification.kind == TTrayNotification::keySelect ||
-                         start.notification.kind == TTrayNotification::contextMenu;
-    after.focusBack = fromKey && menuOpened && !commandRan && !after.restore;
+    if (commandChosen) {
+        command_ = Command{FromKey(start.notification)};
+        return after;
+    }
+    // The keyboard user came from the notification area and goes back there when the menu is dismissed; a restored
+    // window takes the foreground.
+    after.focusBack = FromKey(start.notification) && menuOpened && !after.restore;
     return after;
+}
+
+TTrayReaction TTrayInput::CommandEnded(bool windowShown) {
+    const Command command = *std::exchange(command_, std::nullopt);
+    // A command leads where it leads (a box, the palette shown, a page opened); one that leaves the keyboard with no
+    // window, such as a copy with the palette in the tray, gives it back to the notification area.
+    TTrayReaction after;
+    after.focusBack = command.fromKey && !windowShown;
+    return after;
+}
+
+bool TTrayInput::FromKey(const TTrayNotification& start) {
+    return start.kind == TTrayNotification::keySelect || start.kind == TTrayNotification::contextMenu;
 }
 
 TTrayReaction TTrayInput::Run(const TTrayNotification& start, TTrayReaction reaction) {
@@ -107,7 +147,6 @@ TTrayReaction TTrayInput::Run(const TTrayNotification& start, TTrayReaction reac
     running_ = Start{start, std::nullopt};
     if (start.kind == TTrayNotification::press || start.kind == TTrayNotification::doubleClick)
         running_->unreleased = start.button;
-    restoreAfter_ = false;
     return reaction;
 }
 

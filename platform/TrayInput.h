@@ -1,6 +1,7 @@
 // What the notification area tells the program's icon, and what the icon does about it: the icon's input as a model
-// free of Windows calls. TTrayIcon hands it each notification the shell sends, and the end of each handler it ran;
-// the model answers what to do. Every sequence that a shell sends can so be tried on its own, without a shell.
+// free of Windows calls. TTrayIcon hands it each notification the shell sends, the end of each menu that a handler
+// opened and the end of the command chosen in it; the model answers what to do. Every sequence that a shell sends can
+// so be tried on its own, without a shell.
 #pragma once
 
 #include "Classes.h"
@@ -35,7 +36,7 @@ struct TTrayNotification {
     Kind kind = other;
     TMouseButton button = TMouseButton::mbLeft;  // for press, release and doubleClick
     std::uint32_t time = 0;                      // when it arrived, in milliseconds of a clock that wraps round
-    int x = 0, y = 0;                            // the pointer, for a press
+    int x = 0, y = 0;                            // where it happened on the screen, for a press
 };
 
 // What the icon is to do. Several at once run in the order of the members.
@@ -47,9 +48,12 @@ struct TTrayReaction {
     bool contextMenu = false;  // report the menu key or Shift+F10 to OnContextMenu
     bool closeMenu = false;    // close the menu that a handler of the icon has open
     bool focusBack = false;    // give the keyboard focus back to the notification area
+    // Bring the window of the command that runs (the box it shows) to the front, over the application that `restore`
+    // restores first: no handler runs while a command of the icon's menu does.
+    bool toFront = false;
 
     // Whether the reaction runs a handler of the icon, during which a menu may be open.
-    bool RunsHandler() const { return mouseDown || ownMenu || keySelect || contextMenu || restore; }
+    bool RunsHandler() const { return !toFront && (mouseDown || ownMenu || keySelect || contextMenu || restore); }
     bool operator==(const TTrayReaction&) const = default;
 };
 
@@ -69,14 +73,20 @@ public:
 
     // What a notification leads to. While a handler runs (its menu open) nothing starts another one.
     TTrayReaction Notify(const TTrayNotification& notification);
-    // A press that the icon never hears of because it landed on the menu that a press on the icon opened: whether it
-    // is the second press of a double click on the icon. Then it belongs to the icon and closes the menu.
+    // A press that the icon never hears of because it landed on the menu that a press on the icon opened, with that
+    // press's own time and place: whether it is the second press of a double click on the icon. Then it belongs to the
+    // icon and closes the menu.
     bool PressOnMenu(TMouseButton button, std::uint32_t time, int x, int y);
-    // The handler that the last reaction ran (while Busy) has returned, its menu (if it opened one) closed, and a
-    // command of the menu run or not. What follows from that.
-    TTrayReaction Ended(bool menuOpened, bool commandRan);
+    // The menu of the handler that the last reaction ran (while Busy) has closed, or the handler has returned having
+    // opened none; a command was chosen in the menu or not. What follows from that. A command chosen runs next, until
+    // CommandEnded.
+    TTrayReaction Ended(bool menuOpened, bool commandChosen);
+    // The command chosen in the icon's menu has returned; whether it showed a window of the program's (a box, say) or
+    // left one shown (the palette) to take the keyboard. What follows from that.
+    TTrayReaction CommandEnded(bool windowShown);
 
     bool Busy() const { return running_.has_value(); }
+    bool CommandRunning() const { return command_.has_value(); }
 
 private:
     // What started the handler that runs.
@@ -89,13 +99,20 @@ private:
     TTrayReaction Triggered(TMouseButton button, TTrayNotification::Kind kind) const;
     bool Triggers(TTrayIconMessage setting, TMouseButton button, TTrayNotification::Kind kind) const;
     TTrayReaction WhileBusy(const TTrayNotification& notification);
+    TTrayReaction WhileCommand(const TTrayNotification& notification);
     // These two while a handler runs.
     void DoubleClicked(TMouseButton button);
     bool IsSecondPress(TMouseButton button, std::uint32_t time, int x, int y) const;
+    static bool FromKey(const TTrayNotification& start);
     bool IsClickFollowUp(std::uint32_t time) const;
     TTrayReaction Run(const TTrayNotification& start, TTrayReaction reaction);
 
     std::optional<Start> running_;
+    // The command chosen in the menu runs; whether that menu was opened from the keyboard.
+    struct Command {
+        bool fromKey;
+    };
+    std::optional<Command> command_;
     bool restoreAfter_ = false;                        // a double click came while the menu was open
     std::optional<TMouseButton> answeredPress_;        // a click answered already: its release does nothing more
     std::optional<std::uint32_t> rightReleased_;       // when; its WM_CONTEXTMENU is the click's, not a key's

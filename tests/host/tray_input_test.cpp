@@ -21,8 +21,10 @@ namespace {
 
 // The icon as the program sets it up, played through a sequence of steps: the shell's notifications ("L down",
 // "R up", "select", "key", "context" ...), a press landing on the open menu ("L down on menu"), the person closing the
-// menu ("Escape") or choosing in it ("choose"), and time passing ("wait 2000"); each step comes 20 ms after the one
-// before, waits included. What the person sees is written down.
+// menu ("Escape") or choosing in it, and time passing ("wait 2000"); each step comes 20 ms after the one before, waits
+// included. A choice is a command that leaves a window of the program's to take the keyboard ("choose": the palette
+// shown, say), one that leaves none ("choose, nothing shown": a copy with the palette in the tray), or one that shows
+// a box and waits until the person closes it ("choose box", then "OK"). What the person sees is written down.
 class Icon {
 public:
     Icon() {
@@ -44,9 +46,16 @@ private:
     void Step(const std::string& step) {
         if (step.rfind("wait ", 0) == 0) {
             clock_ += static_cast<std::uint32_t>(std::stoul(step.substr(5)));
-        } else if (step == "Escape" || step == "choose") {
+        } else if (step == "Escape" || step == "choose" || step == "choose, nothing shown" || step == "choose box") {
             ASSERT_TRUE(menuOpen_) << "no menu is open";
-            End(step == "choose");
+            End(step != "Escape");
+            if (step == "choose") CommandEnded(true);
+            if (step == "choose, nothing shown") CommandEnded(false);
+            boxOpen_ = step == "choose box";
+        } else if (step == "OK") {
+            ASSERT_TRUE(boxOpen_) << "no box is open";
+            boxOpen_ = false;
+            CommandEnded(true);
         } else if (step == "L down on menu") {
             ASSERT_TRUE(menuOpen_) << "no menu is open";
             if (input_.PressOnMenu(TMouseButton::mbLeft, clock_, 100, 100)) CloseMenu();
@@ -82,7 +91,13 @@ private:
 
     void React(const TTrayNotification& notification, const TTrayReaction& reaction) {
         if (reaction.closeMenu) CloseMenu();
+        if (reaction.toFront) {
+            EXPECT_TRUE(boxOpen_) << "no command's box to bring to the front";
+            if (reaction.restore) seen.push_back("restore");
+            seen.push_back("box to front");
+        }
         if (!reaction.RunsHandler()) return;
+        EXPECT_FALSE(boxOpen_) << "a handler started while a command's box was open";
         EXPECT_FALSE(menuOpen_) << "a handler started while a menu was open";
         if (reaction.mouseDown && notification.button == TMouseButton::mbLeft) Open("emoticon menu");
         if (reaction.mouseDown && notification.button == TMouseButton::mbRight) Open("main menu");
@@ -104,18 +119,29 @@ private:
         if (menuOpen_) End(false);
     }
 
-    void End(bool commandRan) {
-        const TTrayReaction after = input_.Ended(opened_, commandRan);
+    void End(bool commandChosen) {
+        const TTrayReaction after = input_.Ended(opened_, commandChosen);
         menuOpen_ = opened_ = false;
+        Seen(after);
+        EXPECT_FALSE(input_.Busy());
+        EXPECT_EQ(input_.CommandRunning(), commandChosen);
+    }
+
+    void CommandEnded(bool windowShown) {
+        Seen(input_.CommandEnded(windowShown));
+        EXPECT_FALSE(input_.CommandRunning());
+    }
+
+    void Seen(const TTrayReaction& after) {
         if (after.restore) seen.push_back("restore");
         if (after.focusBack) seen.push_back("focus back");
-        EXPECT_FALSE(input_.Busy());
     }
 
     TTrayInput input_;
     std::uint32_t clock_ = 0xFFFFF000;  // near the clock's wrap, which every sequence then crosses
     bool menuOpen_ = false;
     bool opened_ = false;
+    bool boxOpen_ = false;
 };
 
 struct Sequence {
@@ -219,6 +245,76 @@ TEST(TrayInputTest, EachSequenceOfTheShellsOpensWhatThePersonAskedForOnce) {
     }
 }
 
+// Around the menus: a press whose release the menu took, a plain press while the menu is open (a double click only
+// when the shell says so), a release long after its press, and a command that shows a box and waits.
+// clang-format off
+const Sequence kAroundTheMenus[] = {
+    {"a press whose release never comes (its menu took the mouse), then a click",
+     {"L down", "Escape", "wait 2000", "L down", "L up", "select", "Escape"}, {"emoticon menu", "emoticon menu"}},
+    {"a right press whose release never comes, then a right click",
+     {"R down", "choose", "wait 2000", "R down", "R up", "context", "Escape"}, {"main menu", "main menu"}},
+    {"oldest version: a right press whose release never comes, then a right click",
+     {"R down", "Escape", "wait 2000", "R down", "R up", "Escape"}, {"main menu", "main menu"}},
+    {"a press, then a plain press while its menu is open",
+     {"L down", "L up", "select", "L down", "L up", "select"}, {"emoticon menu", "close menu"}},
+    {"oldest version: a press, then a plain press 947 ms later while its menu is open",
+     {"L down", "L up", "wait 907", "L down", "L up"}, {"emoticon menu", "close menu"}},
+    {"a right click whose release comes 2 s later, the menu still open",
+     {"R down", "wait 2000", "R up", "context", "Escape"}, {"main menu"}},
+    {"a right click whose release comes 2 s later, after the menu closed",
+     {"R down", "wait 2000", "Escape", "R up", "context"}, {"main menu"}},
+    {"oldest version: a right click whose release comes 2 s later", {"R down", "wait 2000", "Escape", "R up"},
+     {"main menu"}},
+    {"the version box: a click on the icon brings it to the front and opens nothing",
+     {"R down", "R up", "context", "choose box", "L down", "L up", "select", "OK", "L down", "L up", "select",
+      "Escape"},
+     {"main menu", "box to front", "emoticon menu"}},
+    {"the version box: a right click brings it to the front once",
+     {"R down", "R up", "context", "choose box", "R down", "R up", "context", "OK"}, {"main menu", "box to front"}},
+    {"the version box: a double click restores behind it at once",
+     {"R down", "R up", "context", "choose box", "L down", "L up", "select", "L double", "L up", "select", "OK"},
+     {"main menu", "box to front", "restore", "box to front"}},
+    {"the version box from the keyboard: each key brings it to the front, and it keeps the keyboard",
+     {"context", "choose box", "key", "key", "context", "OK"},
+     {"main menu", "box to front", "box to front", "box to front"}},
+    {"a copy from the keyboard with no window shown gives the keyboard back",
+     {"key", "key", "choose, nothing shown"}, {"emoticon menu", "focus back"}},
+    {"a copy with the mouse gives no keyboard back", {"L down", "L up", "select", "choose, nothing shown"},
+     {"emoticon menu"}},
+    {"a press on the menu that Enter opened is no double click", {"key", "L down on menu", "Escape"},
+     {"emoticon menu", "focus back"}},
+    {"the version box: the menu key right after a right click on the icon brings it to the front again",
+     {"R down", "R up", "context", "choose box", "R down", "R up", "context", "context", "OK"},
+     {"main menu", "box to front", "box to front"}},
+    {"a double click, then a click", {"L down", "L up", "L double", "L up", "wait 600", "L down", "L up", "Escape"},
+     {"emoticon menu", "close menu", "restore", "emoticon menu"}},
+    {"a right release alone (pressed elsewhere) after a right press whose menu took the release",
+     {"R down", "Escape", "R up", "wait 2000", "R up", "Escape"}, {"main menu", "main menu"}},
+    {"a right release alone after a right press whose release never came and a middle click",
+     {"R down", "Escape", "M down", "M up", "wait 2000", "R up", "Escape"}, {"main menu", "main menu"}},
+    {"the menu key right after a left click that followed a right click whose WM_CONTEXTMENU never came",
+     {"R down", "Escape", "R up", "L down", "Escape", "L up", "context", "Escape"},
+     {"main menu", "emoticon menu", "main menu", "focus back"}},
+    {"the menu key right after Enter that followed a right click whose WM_CONTEXTMENU never came",
+     {"R down", "Escape", "R up", "key", "Escape", "context", "Escape"},
+     {"main menu", "emoticon menu", "focus back", "main menu", "focus back"}},
+    {"a right release alone opens the main menu, its WM_CONTEXTMENU arrives while it is open, then the menu key",
+     {"R up", "context", "Escape", "context", "Escape"}, {"main menu", "main menu", "focus back"}},
+    {"the menu key 25 days after the last, which came right after a right click",
+     {"R down", "Escape", "R up", "wait 1100", "context", "Escape", "wait 2200000000", "context", "Escape"},
+     {"main menu", "main menu", "focus back", "main menu", "focus back"}},
+};
+// clang-format on
+
+TEST(TrayInputTest, AroundTheMenusEachSequenceOpensWhatThePersonAskedForOnce) {
+    for (const Sequence& sequence : kAroundTheMenus) {
+        SCOPED_TRACE(sequence.what);
+        Icon icon;
+        icon.Play(sequence.steps);
+        EXPECT_EQ(icon.seen, sequence.seen);
+    }
+}
+
 // The other settings the icon offers: which notification restores the application and which opens its own menu.
 TEST(TrayInputTest, SettingsChooseTheNotificationThatRestoresOrOpensTheOwnMenu) {
     struct Case {
@@ -264,8 +360,8 @@ TEST(TrayInputTest, SettingsChooseTheNotificationThatRestoresOrOpensTheOwnMenu) 
     }
 }
 
-// A second press counts as the double click's only close to the first in time and place, as the system's settings
-// say; elsewhere it only closes the menu.
+// A second press on the menu counts as the double click's only close to the first in time and place, as the system's
+// settings say; elsewhere, and reported by the shell as a plain press, it only closes the menu.
 TEST(TrayInputTest, SecondPressCountsAsDoubleClickOnlyWithinTheSystemsTimeAndRectangle) {
     struct Case {
         const char* what;
@@ -300,7 +396,8 @@ TEST(TrayInputTest, SecondPressCountsAsDoubleClickOnlyWithinTheSystemsTimeAndRec
                 EXPECT_TRUE(reaction.closeMenu);
                 EXPECT_FALSE(reaction.RunsHandler());
             }
-            EXPECT_EQ(input.Ended(true, false).restore, c.restores);
+            // A plain press that the shell reports is never the double click's: the shell says when there was one.
+            EXPECT_EQ(input.Ended(true, false).restore, onTheMenu && c.restores);
         }
     }
 }
@@ -323,29 +420,29 @@ TEST(TrayInputTest, OnlyAHandlerThatOpenedAMenuAnswersItsClickOrGivesTheFocusBac
     EXPECT_FALSE(idle.PressOnMenu(TMouseButton::mbLeft, 10, 0, 0)) << "no menu of the icon's is open";
 }
 
-// A press, a double click, Enter or the menu key starts something new: the release of an earlier press whose menu
-// answered it then does what a release does (here: opens the icon's own menu), even when what came between ran a
-// handler that opened nothing, or none.
-TEST(TrayInputTest, WhatStartsSomethingNewForgetsTheClickAnsweredBefore) {
-    const struct {
+// A press whose menu took its release answers that release should it come after all; anything that the icon hears of
+// next begins afresh, also when its handler opens nothing: a later release of that button is a click's of its own.
+TEST(TrayInputTest, AfterAnythingNewAReleaseNoLongerBelongsToAnEarlierPress) {
+    struct Case {
         const char* what;
-        TTrayNotification between;
+        TTrayNotification::Kind kind;
+        TMouseButton button;
     } cases[] = {
-        {"a left press", {TTrayNotification::press, TMouseButton::mbLeft, 20, 0, 0}},
-        {"a left double click", {TTrayNotification::doubleClick, TMouseButton::mbLeft, 20, 0, 0}},
-        {"Enter", {TTrayNotification::keySelect, TMouseButton::mbLeft, 20, 0, 0}},
-        {"the menu key", {TTrayNotification::contextMenu, TMouseButton::mbLeft, 20, 0, 0}},
+        {"a press", TTrayNotification::press, TMouseButton::mbLeft},
+        {"a double click that does nothing", TTrayNotification::doubleClick, TMouseButton::mbLeft},
+        {"Enter", TTrayNotification::keySelect, TMouseButton::mbLeft},
+        {"the menu key", TTrayNotification::contextMenu, TMouseButton::mbLeft},
     };
-    for (const auto& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TTrayInput input;
         input.settings.restoreOn = TTrayIconMessage::imNone;
         input.settings.popupMenuOn = TTrayIconMessage::imMouseUp;
         ASSERT_TRUE(input.Notify({TTrayNotification::press, TMouseButton::mbMiddle, 10, 0, 0}).mouseDown);
-        input.Ended(true, false);  // its menu opened and closed: the click is answered
-        input.Notify(c.between);
-        if (input.Busy()) input.Ended(false, false);
-        EXPECT_TRUE(input.Notify({TTrayNotification::release, TMouseButton::mbMiddle, 30, 0, 0}).ownMenu);
+        input.Ended(true, false);  // its menu took the release
+        input.Notify({c.kind, c.button, 30, 0, 0});
+        if (input.Busy()) input.Ended(false, false);  // its handler opened nothing
+        EXPECT_TRUE(input.Notify({TTrayNotification::release, TMouseButton::mbMiddle, 2000, 0, 0}).ownMenu);
     }
 }
 

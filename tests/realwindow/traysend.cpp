@@ -1,42 +1,67 @@
 // Test helper, run under wine beside the program: sends Grinlet's tray icon the notifications that the notification
-// area sends for a key pressed on the focused icon, as the shell sends them: from another process, with
-// SendNotifyMessage (which does not wait for the program), in the packing of the callback version the icon asks for
-// (version 4: the event and the icon's id in lParam, the icon's place on the screen in wParam). Enter sends
-// NIN_KEYSELECT twice, Space once; the menu key and Shift+F10 send WM_CONTEXTMENU.
-// Usage: traysend.exe, then one line a key on its input: "enter|space|menukey X Y". It answers each line with one
-// of its own once it has sent the notifications: "sent", or what went wrong. One program for all keys: under
-// emulation a start of a program takes seconds.
+// area sends for a key pressed on the focused icon or a mouse action on it, as the shell sends them: from another
+// process, with SendNotifyMessage (which does not wait for the program), in the packing of the callback version the
+// icon asks for (version 4: the event and the icon's id in lParam, a place on the screen in wParam). Enter sends
+// NIN_KEYSELECT twice, Space once; the menu key and Shift+F10 send WM_CONTEXTMENU, whose wParam the shell leaves
+// undefined (X Y is put there); a left release is followed by NIN_SELECT, a right release by WM_CONTEXTMENU.
+// Usage: traysend.exe, then one line a step on its input: "enter|space|menukey|ldown|lup|ldouble|rdown|rup X Y", or a
+// question about what the program shows: "foreground 0 0" (the class of the foreground window) or "palette 0 0"
+// ("shown" or "hidden"). It answers each line with one of its own once it has sent the notifications: "sent", the
+// answer to the question, or what went wrong. One program for all steps: under emulation a start of a program takes
+// seconds.
 #include <windows.h>
 #include <shellapi.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
 
-const char* Send(const char* key, int x, int y) {
+std::string Send(const char* step, int x, int y) {
+    if (std::strcmp(step, "foreground") == 0) {
+        char name[64] = "none";
+        if (const HWND foreground = GetForegroundWindow()) GetClassNameA(foreground, name, sizeof(name));
+        return name;
+    }
+    if (std::strcmp(step, "palette") == 0) {
+        const HWND palette = FindWindowW(L"TGrinletForm", nullptr);
+        return palette && IsWindowVisible(palette) ? "shown" : "hidden";
+    }
     const HWND icon = FindWindowW(L"TTrayIconWindow", nullptr);
     if (!icon) return "Grinlet's tray icon window was not found";
-    std::vector<UINT> events;
-    if (std::strcmp(key, "enter") == 0) events = {NIN_KEYSELECT, NIN_KEYSELECT};
-    else if (std::strcmp(key, "space") == 0) events = {NIN_KEYSELECT};
-    else if (std::strcmp(key, "menukey") == 0) events = {WM_CONTEXTMENU};
-    else return "no such key";
-    constexpr UINT kCallbackMessage = WM_APP + 1, kIconId = 1;
-    for (UINT event : events)
-        if (!SendNotifyMessageW(icon, kCallbackMessage, MAKEWPARAM(x, y), MAKELPARAM(event, kIconId)))
-            return "the notification could not be sent";
-    return "sent";
+    const struct {
+        const char* step;
+        std::vector<UINT> events;
+    } steps[] = {
+        {"enter", {NIN_KEYSELECT, NIN_KEYSELECT}},
+        {"space", {NIN_KEYSELECT}},
+        {"menukey", {WM_CONTEXTMENU}},
+        {"ldown", {WM_LBUTTONDOWN}},
+        {"lup", {WM_LBUTTONUP, NIN_SELECT}},
+        {"ldouble", {WM_LBUTTONDBLCLK}},
+        {"rdown", {WM_RBUTTONDOWN}},
+        {"rup", {WM_RBUTTONUP, WM_CONTEXTMENU}},
+    };
+    for (const auto& known : steps) {
+        if (std::strcmp(step, known.step) != 0) continue;
+        constexpr UINT kCallbackMessage = WM_APP + 1, kIconId = 1;
+        for (UINT event : known.events)
+            if (!SendNotifyMessageW(icon, kCallbackMessage, MAKEWPARAM(x, y), MAKELPARAM(event, kIconId)))
+                return "the notification could not be sent";
+        return "sent";
+    }
+    return "no such step";
 }
 
 }  // namespace
 
 int wmain() {
-    char key[16];
+    char step[16];
     int x = 0, y = 0;
-    while (std::scanf("%15s %d %d", key, &x, &y) == 3) {
-        std::printf("%s\n", Send(key, x, y));
+    while (std::scanf("%15s %d %d", step, &x, &y) == 3) {
+        std::printf("%s\n", Send(step, x, y).c_str());
         std::fflush(stdout);
     }
     return 0;
