@@ -252,6 +252,12 @@ TEST(ReadPlacement, FallsBackToTheDefaultsItIsGiven) {
     }
 }
 
+// The program reads no more of the file than this (Windows-side: win.placement_test holds the edge); a placement file
+// holds some 90 bytes, and the README promises users 64 KiB.
+TEST(ReadPlacement, TheLargestFileReadIsTheSixtyFourKibibytesTheReadmeGives) {
+    EXPECT_EQ(settings::kLargestFile, 65536u);
+}
+
 TEST(WritePlacement, WritesSixLinesEndingInCrLf) {
     struct Case {
         Placement placement;
