@@ -166,9 +166,6 @@ EQUIVALENT = {
             "the rectangle reaches half its width to each side, in whole pixels: 5 / 2 is 2, as 4 / 2 is"),
     **moved("platform/TrayInput.h", "4", "5", "int doubleClickWidth = 4, doubleClickHeight = >>4<<;",
             "the rectangle reaches half its height up and down, in whole pixels: 5 / 2 is 2, as 4 / 2 is"),
-    ("platform/TrayInput.cpp", "delete: `restoreAfter_ = false;` left out"):
-        "only a double click while a handler runs sets it, and Ended, which ends every handler, clears it: Run always "
-        "finds it false",
 }
 
 LIMIT = 120  # seconds for one run of a test program; a weakened reader may loop
