@@ -38,7 +38,7 @@ TEMPLATE="$WINEPREFIX-fresh"
   "when it makes the test prefix (prepare_wine_prefix in grinlet.sh)"
 PREFIX="$RW_DIR.prefix"
 # At the end the fresh prefix's server goes (never the test prefix's), and the prefix with it.
-trap '[ "$WINEPREFIX" != "$PREFIX" ] || "${RW_WINESERVER[@]}" -k 2>/dev/null || true; rw_cleanup; rm -rf "$PREFIX" "$RW_DIR".*.json' EXIT
+trap '[ "$WINEPREFIX" != "$PREFIX" ] || "${RW_WINESERVER[@]}" -k 2>/dev/null || true; rw_cleanup; rm -rf "$PREFIX" "$RW_DIR".*.json "$RW_DIR.second"' EXIT
 copied=$SECONDS
 cp -a "$TEMPLATE" "$PREFIX"
 find "$PREFIX/drive_c/users" -type l -lname '/*' | while read -r link; do rm "$link"; mkdir "$link"; done
