@@ -6,8 +6,8 @@
 # chroot's session), which build the programs and make the test prefix first. Several tests run side by side (JOBS,
 # 4 unless told), each on a virtual display of its own, in a copy of the test prefix as it was made (and of the test
 # programs' folder, where they keep their placement file) of its own; its N runs share them, as a test layer's tests
-# share its prefix. Each failed run's output is kept in build/stability/BUILD/failed/. Nothing is ever run again: a run that
-# fails counts as failed.
+# share its prefix. Each failed run's output is kept in build/stability/BUILD/failed/. Nothing is ever run again: a
+# run that fails counts as failed.
 set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -84,7 +84,8 @@ only=("${@:3}")
 if [ -n "${GRINLET_WINE10_PREFIX:-}" ]; then
   export BUILD=win64-wine10 WINE_NAME=wine10 FRESH="$GRINLET_WINE10_PREFIX-fresh" SCREEN=1920x1200
 else
-  export BUILD=win64 WINE_NAME=wine8 FRESH="${WINEPREFIX:?stability.sh: WINEPREFIX names the test prefix}-fresh" SCREEN=1024x768
+  export BUILD=win64 WINE_NAME=wine8 SCREEN=1024x768
+  export FRESH="${WINEPREFIX:?stability.sh: WINEPREFIX names the test prefix}-fresh"
 fi
 [ -f "$FRESH/system.reg" ] || { echo "stability.sh: no fresh copy of the test prefix at $FRESH" >&2; exit 1; }
 export WORK="$ROOT/build/stability/$BUILD" RW_LIMIT=900
@@ -95,7 +96,8 @@ tests=$(python3 -c 'import json, sys; print("\n".join(t["name"] for t in json.lo
                                                        if t["name"].startswith("win.")))' <"$WORK/tests.json")
 tests+=$'\n'$(cd "$ROOT/tests/realwindow" && ls ./*.sh | sed 's|^\./||' | grep -vxE 'lib\.sh|run-all\.sh|wine\.sh')
 [ ${#only[@]} -eq 0 ] || tests=$(printf '%s\n' $tests | grep -xF "$(printf '%s\n' "${only[@]}")")
-echo "== stability: each test $runs times in a row, $jobs side by side ($BUILD, $(git -C "$ROOT" rev-parse --short HEAD), $(date -u +%F))"
+echo "== stability: each test $runs times in a row, $jobs side by side" \
+  "($BUILD, $(git -C "$ROOT" rev-parse --short HEAD), $(date -u +%F))"
 started=$SECONDS
 printf '%s\n' $tests | xargs -P "$jobs" -I{} bash "$0" --one {} "$runs" | tee "$WORK/results"
 echo "== stability: $(grep -c " $runs/$runs$" "$WORK/results") of $(grep -c . "$WORK/results") tests passed" \
