@@ -8,6 +8,8 @@
 #   ./grinlet.sh build  builds only (host, win32, win64)
 #   ./grinlet.sh release  builds the 32-bit program and packs build/dist/Grinlet-<version>-win32.zip
 #                       and its SHA-256 sums file, build/dist/SHA256SUMS
+#   ./grinlet.sh stability [N [JOBS]]  runs each Windows-side and real-window test of the 64-bit build N times (10)
+#                       in a row under Wine 8 and prints how many passed (tests/stability.sh); stability-wine10: Wine 10
 #   ./grinlet.sh readme-pictures  takes the README's pictures of the palette and the tray menu (tools/readme-pictures.sh)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -155,8 +157,8 @@ run_tests() {
   rm -rf build/realwindow/failures.log build/*/Testing/Temporary/LastTestsFailed.log build/retries.log
   start_layer wine8 run_wine8_layer
   if [ "$1" = all ]; then
-    start_layer wine32 run_in_session tests/wine32/env.sh wine32
-    start_layer wine10 run_in_session tests/wine10/env.sh wine10
+    start_layer wine32 run_in_session tests/wine32/env.sh test-in-session wine32
+    start_layer wine10 run_in_session tests/wine10/env.sh test-in-session wine10
   fi
   start_layer release run_release_layer
   start_layer mutation run_mutation_layer
@@ -233,10 +235,10 @@ build_systems() {
 }
 
 # The layers that need a chroot, run inside its session (which builds the chroot first when it is missing).
-run_in_session() {  # ENV_SCRIPT LAYER
+run_in_session() {  # ENV_SCRIPT GRINLET_COMMAND...
   local sudo=()
   [ "$(id -u)" -eq 0 ] || sudo=(sudo --preserve-env=LOCPATH,GRINLET_WINE32_PREFIX,GRINLET_I386_DIR,GRINLET_TRIXIE_DIR)
-  "${sudo[@]}" "$1" session ./grinlet.sh test-in-session "$2"
+  "${sudo[@]}" "$1" session ./grinlet.sh "${@:2}"
 }
 
 # Every test or start done again, each after the probe that showed the emulated wine server not answering
@@ -309,6 +311,22 @@ run_tests_in_session() {  # wine32 | wine10
   return $failed
 }
 
+# Each Windows-side and real-window test of the 64-bit build N times in a row (tests/stability.sh), under Wine 8 or,
+# inside the trixie chroot's session, Wine 10.
+run_stability() {  # wine8|wine10 N JOBS [TEST...]
+  prepare_japanese_locale
+  if [ "$1" = wine10 ]; then
+    WINE_IN=(tests/wine10/env.sh exec) WINE_NAME=wine10
+    export WINEPREFIX="$WINE10_PREFIX" GRINLET_WINE10_PREFIX="$WINE10_PREFIX"
+  else
+    export WINEPREFIX="$TEST_PREFIX"
+  fi
+  open_display "$WINEPREFIX"
+  prepare_wine_prefix test
+  end_wine_servers "$WINEPREFIX"
+  bash tests/stability.sh "${@:2}"
+}
+
 # The README's pictures, on a private display large enough for the palette at 300 %, in the test prefix's settings.
 take_readme_pictures() {
   export WINEPREFIX="$TEST_PREFIX"
@@ -345,9 +363,12 @@ case "${1:-}" in
   run) install_packages; build_all; run_program ;;
   test) install_packages; build_systems; build_all; run_tests all ;;
   test64) install_packages; rm -rf build/logs; build_all; run_tests 64 ;;
-  test-in-session) run_tests_in_session "$2" ;;   # started by "test" through tests/wine32/env.sh or wine10/env.sh
+  test-in-session) run_tests_in_session "$2" ;;
+  stability) install_packages; build_all; run_stability wine8 "${2:-10}" "${3:-4}" "${@:4}" ;;
+  stability-wine10) install_packages; build_all; run_in_session tests/wine10/env.sh stability-in-session "${2:-10}" "${3:-4}" "${@:4}" ;;
+  stability-in-session) run_stability wine10 "${@:2}" ;;   # started by stability-wine10 through tests/wine10/env.sh   # started by "test" through tests/wine32/env.sh or wine10/env.sh
   build) install_packages; build_all ;;
   release) install_packages; build_all; make_release ;;
   readme-pictures) install_packages; build_all; take_readme_pictures ;;
-  *) echo "usage: $0 run|test|test64|build|release|readme-pictures" >&2; exit 2 ;;
+  *) echo "usage: $0 run|test|test64|build|release|readme-pictures|stability|stability-wine10" >&2; exit 2 ;;
 esac

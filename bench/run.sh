@@ -130,14 +130,17 @@ spread_of() {
   printf '%.0f–%.0f' "$(echo "$values" | head -n 1)" "$(echo "$values" | tail -n 1)"
 }
 spread() { spread_of "$STARTS" "$@"; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a > 0 && b > 0) printf "%.2f", a / b; else print "n/a" }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a > 0 && b > 0) printf "%.3f", a / b; else print "n/a" }'; }
 PAINT_RATIO=$(ratio "$GRINLET_PAINT" "$WORK_PAINT")
 IDLE_RATIO=$(ratio "$GRINLET_IDLE" "$WORK_IDLE")
 PAINT_RATIO_192=$(ratio "$GRINLET_PAINT_192" "$WORK_PAINT_192")
 IDLE_RATIO_192=$(ratio "$GRINLET_IDLE_192" "$WORK_IDLE_192")
 PAINT_RATIO_288=$(ratio "$GRINLET_PAINT_288" "$WORK_PAINT_288")
 IDLE_RATIO_288=$(ratio "$GRINLET_IDLE_288" "$WORK_IDLE_288")
-verdict() { awk -v r="$1" -v t="$2" 'BEGIN { if (r == "n/a") print "not measured"; else if (r <= t) print "met"; else print "**missed**" }'; }
+# Whether GRINLET / FLOOR is within LIMIT, from the medians themselves: the ratio shown is rounded.
+verdict() {  # GRINLET FLOOR LIMIT
+  awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN { if (!(a > 0 && b > 0)) print "not measured"; else if (a / b <= t) print "met"; else print "**missed**" }'
+}
 # The start-up marks of the instrumented copy: each step with its end (ms from process creation) and its own time.
 MARK_ROWS=$(echo "$STARTS" | awk '$1 == "median-mark" {
     label = $4; for (i = 5; i <= NF; i++) label = label " " $i
@@ -319,7 +322,7 @@ soak_row() {
 
 size_of() { stat -c %s "$1"; }
 kib() { awk -v b="$1" 'BEGIN { printf "%.1f KiB", b / 1024 }'; }
-dlls() { x86_64-w64-mingw32-objdump -p "$1" | awk '/DLL Name:/ { print $3 }' | sort -f | paste -sd' '; }
+dlls() { LC_ALL=C x86_64-w64-mingw32-objdump -p "$1" | awk '/DLL Name:/ { print $3 }' | sort -f | paste -sd' '; }
 # DLLs that every Windows since 7 ships; anything else would have to travel with the program.
 WINDOWS_DLLS="advapi32.dll comctl32.dll comdlg32.dll gdi32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll shell32.dll shlwapi.dll user32.dll uxtheme.dll version.dll"
 foreign_dlls() {
@@ -330,7 +333,7 @@ foreign_dlls() {
   echo "${out% }"
 }
 SIZE32=$(size_of "$WIN32/Grinlet.exe") SIZE64=$(size_of "$WIN64/Grinlet.exe")
-RSRC32=$((16#$(x86_64-w64-mingw32-objdump -h "$WIN32/Grinlet.exe" | awk '$2 == ".rsrc" { print $3 }')))
+RSRC32=$((16#$(LC_ALL=C x86_64-w64-mingw32-objdump -h "$WIN32/Grinlet.exe" | awk '$2 == ".rsrc" { print $3 }')))
 FOREIGN="$(foreign_dlls "$WIN32/Grinlet.exe") $(foreign_dlls "$WIN64/Grinlet.exe")"
 FOREIGN=${FOREIGN# }; FOREIGN=${FOREIGN% }
 SIZE_RESULT=met
@@ -345,16 +348,16 @@ Grinlet benchmark, $(date -u +%Y-%m-%d), $(wine --version) on Xvfb, $(nproc) CPU
 
 | Measure | Grinlet | Same-work floor | Plain floor | Target | Result |
 |---|---|---|---|---|---|
-| **Start-up ratio Grinlet / same-work floor, first paint** | **$PAINT_RATIO** | 1 | | ≤ 1.05 | $(verdict "$PAINT_RATIO" 1.05) |
-| **Start-up ratio Grinlet / same-work floor, idle loop** | **$IDLE_RATIO** | 1 | | ≤ 1.05 | $(verdict "$IDLE_RATIO" 1.05) |
+| **Start-up ratio Grinlet / same-work floor, first paint** | **$PAINT_RATIO** | 1 | | ≤ 1.05 | $(verdict "$GRINLET_PAINT" "$WORK_PAINT" 1.05) |
+| **Start-up ratio Grinlet / same-work floor, idle loop** | **$IDLE_RATIO** | 1 | | ≤ 1.05 | $(verdict "$GRINLET_IDLE" "$WORK_IDLE" 1.05) |
 | Start → first paint, median of $RUNS (range), ms | $GRINLET_PAINT ($(spread Grinlet.exe 3)) | $WORK_PAINT ($(spread work.exe 3)) | $FLOOR_PAINT ($(spread floor.exe 3)) | | |
 | Start → idle message loop, median of $RUNS (range), ms | $GRINLET_IDLE ($(spread Grinlet.exe 4)) | $WORK_IDLE ($(spread work.exe 4)) | $FLOOR_IDLE ($(spread floor.exe 4)) | | |
-| **Start-up ratio at 192 DPI, Grinlet / same-work floor at 192 DPI, first paint** | **$PAINT_RATIO_192** | 1 | | ≤ 1.05 | $(verdict "$PAINT_RATIO_192" 1.05) |
-| **Start-up ratio at 192 DPI, Grinlet / same-work floor at 192 DPI, idle loop** | **$IDLE_RATIO_192** | 1 | | ≤ 1.05 | $(verdict "$IDLE_RATIO_192" 1.05) |
+| **Start-up ratio at 192 DPI, Grinlet / same-work floor at 192 DPI, first paint** | **$PAINT_RATIO_192** | 1 | | ≤ 1.05 | $(verdict "$GRINLET_PAINT_192" "$WORK_PAINT_192" 1.05) |
+| **Start-up ratio at 192 DPI, Grinlet / same-work floor at 192 DPI, idle loop** | **$IDLE_RATIO_192** | 1 | | ≤ 1.05 | $(verdict "$GRINLET_IDLE_192" "$WORK_IDLE_192" 1.05) |
 | Start → first paint at 192 DPI, median of $RUNS (range), ms | $GRINLET_PAINT_192 ($(spread_of "$STARTS_192" Grinlet.exe 3)) | $WORK_PAINT_192 ($(spread_of "$STARTS_192" work.exe 3)) | | | |
 | Start → idle message loop at 192 DPI, median of $RUNS (range), ms | $GRINLET_IDLE_192 ($(spread_of "$STARTS_192" Grinlet.exe 4)) | $WORK_IDLE_192 ($(spread_of "$STARTS_192" work.exe 4)) | | | |
-| **Start-up ratio at 288 DPI, Grinlet / same-work floor at 288 DPI, first paint** | **$PAINT_RATIO_288** | 1 | | ≤ 1.10 | $(verdict "$PAINT_RATIO_288" 1.10) |
-| **Start-up ratio at 288 DPI, Grinlet / same-work floor at 288 DPI, idle loop** | **$IDLE_RATIO_288** | 1 | | ≤ 1.10 | $(verdict "$IDLE_RATIO_288" 1.10) |
+| **Start-up ratio at 288 DPI, Grinlet / same-work floor at 288 DPI, first paint** | **$PAINT_RATIO_288** | 1 | | ≤ 1.10 | $(verdict "$GRINLET_PAINT_288" "$WORK_PAINT_288" 1.10) |
+| **Start-up ratio at 288 DPI, Grinlet / same-work floor at 288 DPI, idle loop** | **$IDLE_RATIO_288** | 1 | | ≤ 1.10 | $(verdict "$GRINLET_IDLE_288" "$WORK_IDLE_288" 1.10) |
 | Start → first paint at 288 DPI, median of $RUNS (range), ms | $GRINLET_PAINT_288 ($(spread_of "$STARTS_288" Grinlet.exe 3)) | $WORK_PAINT_288 ($(spread_of "$STARTS_288" work.exe 3)) | | | |
 | Start → idle message loop at 288 DPI, median of $RUNS (range), ms | $GRINLET_IDLE_288 ($(spread_of "$STARTS_288" Grinlet.exe 4)) | $WORK_IDLE_288 ($(spread_of "$STARTS_288" work.exe 4)) | | | |
 | What the parts cost: ratio to the plain floor, first paint | $(ratio "$GRINLET_PAINT" "$FLOOR_PAINT") | $(ratio "$WORK_PAINT" "$FLOOR_PAINT") | 1 | | reference |
@@ -366,9 +369,9 @@ $(memory_row "after start" "$(linux shown-begin GrinletMarks.exe 5)" "$(linux sh
 $(memory_row "after the soak (Grinlet) and the session (floor)" "$(sample "$LAST" 10)" "$(linux end work.exe 5)")
 $(idle_growth_row)
 | Tray menu: the icon's left press → menu fully painted, median of $MENU_RUNS (range), ms | ${GRINLET_MENU:-?} ($(menu_spread GrinletMarks.exe)) | ${WORK_MENU:-?} ($(menu_spread work.exe)) | | | |
-| Tray menu ratio Grinlet (23 emoticons with pictures) / same-work floor (25 plain lines) | $MENU_RATIO | 1 | | ≤ 1.10 | $(verdict "$MENU_RATIO" 1.10) |
+| Tray menu ratio Grinlet (23 emoticons with pictures) / same-work floor (25 plain lines) | $MENU_RATIO | 1 | | ≤ 1.10 | $(verdict "${GRINLET_MENU:-0}" "${WORK_MENU:-0}" 1.10) |
 | Tray menu at 288 DPI, median of $MENU_RUNS (range), ms | ${GRINLET_MENU_288:-?} ($(menu_spread_of "$SESSION_288" GrinletMarks.exe)) | ${WORK_MENU_288:-?} ($(menu_spread_of "$SESSION_288" work.exe)) | | | |
-| Tray menu ratio at 288 DPI, Grinlet (23 emoticons, 48 px pictures) / same-work floor at 288 DPI | $MENU_RATIO_288 | 1 | | ≤ 1.10 | $(verdict "$MENU_RATIO_288" 1.10) |
+| Tray menu ratio at 288 DPI, Grinlet (23 emoticons, 48 px pictures) / same-work floor at 288 DPI | $MENU_RATIO_288 | 1 | | ≤ 1.10 | $(verdict "${GRINLET_MENU_288:-0}" "${WORK_MENU_288:-0}" 1.10) |
 $(decode_rows)
 | Grinlet.exe, 32-bit (pictures: $(kib "$RSRC32") of resources) | $SIZE32 bytes ($(kib "$SIZE32")) | | | ≤ 512 KiB | $SIZE_RESULT |
 | Grinlet.exe, 64-bit | $SIZE64 bytes ($(kib "$SIZE64")) | | | | |

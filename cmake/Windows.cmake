@@ -68,4 +68,16 @@ include(${CMAKE_CURRENT_LIST_DIR}/Package.cmake)
 if(GRINLET_TESTS)
   find_program(GRINLET_OBJDUMP NAMES ${GRINLET_MINGW_PREFIX}-objdump objdump REQUIRED)
   add_test(NAME imports COMMAND ${CMAKE_SOURCE_DIR}/tests/imports.sh ${GRINLET_OBJDUMP} $<TARGET_FILE:Grinlet>)
+  # The check itself, on programs that it must refuse, each with the reason it must give.
+  foreach(case "imported|imports GetThreadDpiAwarenessContext \\(user32.dll\\), which it looks up at run time"
+               "hidden-name|imports GetProcAddress, yet no function that it looks up was found")
+    string(REPLACE "|" ";" case "${case}")
+    list(GET case 0 name)
+    list(GET case 1 reason)
+    add_executable(imports-${name} ${CMAKE_SOURCE_DIR}/tests/imports/${name}.cpp)
+    target_link_options(imports-${name} PRIVATE -mconsole)
+    add_test(NAME imports.refuses.${name}
+             COMMAND ${CMAKE_SOURCE_DIR}/tests/imports.sh ${GRINLET_OBJDUMP} $<TARGET_FILE:imports-${name}>)
+    set_tests_properties(imports.refuses.${name} PROPERTIES PASS_REGULAR_EXPRESSION "${reason}")
+  endforeach()
 endif()

@@ -10,6 +10,10 @@ add_link_options(-static -static-libgcc -static-libstdc++ -Wl,--gc-sections)
 # link time stamp in the header, and no build folder in what the compiler writes.
 add_link_options(-Wl,--no-insert-timestamp)
 add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=.)
+# The linker writes its map in the language of the build's locale (a Japanese developer's gets Japanese headings): in
+# C, so that every build writes the same map, which the release check reads (tools/release/linked-libraries.py).
+set(CMAKE_C_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env LC_ALL=C)
+set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env LC_ALL=C)
 
 # The hardening of a careful Windows program, beside the ASLR (with relocations), DEP and high-entropy ASLR that the
 # linker gives by itself: stack canaries (libssp), no per-user Windows folder on a terminal server, and for the

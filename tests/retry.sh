@@ -52,11 +52,14 @@ retry_once() {  # WINE PREFIX WHAT ATTEMPT [ARGUMENTS...]
   retry_note_servers "$prefix"
   "$@" || status=$?
   [ "$status" -ne 0 ] && [ -n "$RETRY_SUSPECT" ] || return "$status"
+  retry_note_servers "$prefix"
   if [ "$wine" != wine32 ]; then
-    echo "retry: $what: $RETRY_SUSPECT; not repeated (only the emulated 32-bit Wine's server has shown the fault)" >&2
+    # Probed all the same, so that the failure says whether the server was to blame.
+    found=$(retry_probe "$wine" "$prefix") || true
+    echo "retry: $what: $RETRY_SUSPECT, and $found; not repeated (only the emulated 32-bit Wine's server has shown" \
+      "the fault)" >&2
     return "$status"
   fi
-  retry_note_servers "$prefix"
   if found=$(retry_probe "$wine" "$prefix"); then
     echo "retry: $what: $RETRY_SUSPECT, and $found: not the emulation's fault, not repeated" >&2
     return "$status"

@@ -8,7 +8,7 @@ ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 source "$ROOT/tests/xvfb.sh"
 start_xvfb || exit 1
 work=$(mktemp -d)
-trap 'kill $XVFB_PID 2>/dev/null; rm -rf "$work"' EXIT
+trap 'kill $XVFB_PID 2>/dev/null; [ ! -s "$STANDIN_DIR/server.pid" ] || kill "$(cat "$STANDIN_DIR/server.pid")"; rm -rf "$work"' EXIT
 export GRINLET_WINE32_ENV="$ROOT/tests/host/standin/env.sh" STANDIN_DIR="$work/standin"
 # Short limits, with room for a machine under load: a program or probe that does not hang ends in a fraction of them.
 export GRINLET_RETRY_LOG="$work/retries.log" WINEPREFIX="$work/prefix" GRINLET_PROBE_LIMIT=5
@@ -22,11 +22,17 @@ check() {  # DESCRIPTION EXPECTED ACTUAL
   failures=$((failures + 1))
 }
 
-# Sets up the stand-in: what each program run does (ATTEMPTS, one a word) and whether the server answers.
-stand_in() {  # answering|not-answering ATTEMPTS...
+# Sets up the stand-in: what each program run does (ATTEMPTS, one a word) and the server: answering, not-answering, or
+# serving (answering, with a server process of the prefix running, which a program's "gone-hang" ends).
+stand_in() {  # answering|not-answering|serving ATTEMPTS...
+  [ ! -s "$STANDIN_DIR/server.pid" ] || kill "$(cat "$STANDIN_DIR/server.pid")" 2>/dev/null
   rm -rf "$STANDIN_DIR" "$GRINLET_RETRY_LOG"
   mkdir -p "$STANDIN_DIR" "$WINEPREFIX"
-  [ "$1" = answering ] || touch "$STANDIN_DIR/server-hung"
+  case "$1" in
+    not-answering) touch "$STANDIN_DIR/server-hung" ;;
+    # Named as a wine server is, in the prefix's environment: tests/wine-server.sh finds it as the prefix's server.
+    serving) bash -c 'exec -a "$0" sleep 1000' "$STANDIN_DIR/wineserver" & echo $! >"$STANDIN_DIR/server.pid" ;;
+  esac
   shift
   printf '%s\n' "$@" >"$STANDIN_DIR/attempts"
 }
@@ -51,6 +57,7 @@ not-answering hang,pass         0      2 2 hangs before its first line, server n
 not-answering hang,hang         failed 2 2 hangs again after the repeat: fails, no third run
 answering     hang-after-start  failed 1 0 hangs after its first test started, server answering: fails, not repeated
 answering     pass              0      1 0 passes: run once
+serving       gone-hang,pass    0      2 2 hangs after its wine server went away, a new program answering: run once more, logged
 ROWS
 
 # A real-window start (rw_start, tests/realwindow/lib.sh) that ends with exit code 0 while a Grinlet window was there,

@@ -61,6 +61,12 @@ check_eq() {  # description, expected, actual
 rw_start() {
   retry_once "$RW_WINE_NAME" "$WINEPREFIX" "real-window test $(basename "$0") ($RW_BUILD): the start of Grinlet" \
     rw_start_attempt "$@" || fail "${RW_FAILED:-the program did not start}"
+  rw_wait_input
+}
+
+# Waits until the program's window is there and the program waits for input (the wait of waitidle.exe: up to 10 s for
+# the window, 60 s more for the input), through the one door.
+rw_wait_input() {
   rw_build_helper waitidle
   retry_once "$RW_WINE_NAME" "$WINEPREFIX" "real-window test $(basename "$0") ($RW_BUILD): the wait for Grinlet's input" \
     rw_wait_idle_attempt || fail "the program did not come to wait for input"
@@ -136,8 +142,9 @@ rw_build_helper() {  # NAME
   local newest; newest=$(ls -t "$source" "$ROOT"/tests/realwindow/*.h | head -n 1)
   if [ ! "$built" -nt "$newest" ]; then
     mkdir -p "$(dirname "$built")"
-    "$RW_CXX" -std=c++20 -Wall -Wextra -Werror -O1 -municode -static -o "$built.new" "$source" \
-      && mv "$built.new" "$built" || fail "the helper $1.exe did not build"
+    # Under a name of its own: tests run side by side (tests/stability.sh) may build the same helper at once.
+    "$RW_CXX" -std=c++20 -Wall -Wextra -Werror -O1 -municode -static -o "$built.$$.new" "$source" \
+      && mv "$built.$$.new" "$built" || fail "the helper $1.exe did not build"
   fi
   cp "$built" "$RW_DIR/$1.exe"
 }

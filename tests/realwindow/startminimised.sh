@@ -5,7 +5,6 @@
 source "$(dirname "$0")/lib.sh"
 
 printf '%s\r\n' '// Grinlet Init File  (Grinlet.ini)' '' Left=300 Top=200 Width=120 Height=300 >"$RW_DIR/Grinlet.ini"
-rw_build_helper waitidle
 rw_build_helper trayicons
 
 window_shown() { [ -n "$(xdotool search --onlyvisible --name '^Grinlet$' 2>/dev/null)" ] && echo yes || echo no; }
@@ -18,10 +17,7 @@ click_at() {  # x y [button] [repeat]
 
 rw_start_with /min
 TRAY=$(rw_wait_tray) || fail "no icon came into the tray"
-for _ in $(seq 120); do
-  rw_wine "$RW_DIR/waitidle.exe" TGrinletForm && break   # 1 while its window does not exist yet
-  sleep 0.5
-done
+rw_wait_input   # its icon is there, so is its window: the wait is for the program to take input
 sleep "$RW_SETTLE"
 check_eq "started minimised, no palette window or taskbar button shows" no "$(window_shown)"
 check_eq "one icon in the tray" 1 "$(tray_icons)"

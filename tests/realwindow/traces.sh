@@ -5,40 +5,28 @@
 # once, and nothing at all by the end (its registry writes would be saved when the wine server ends).
 # Compared by traces.py: every file and folder of the prefix and of the programs' folders, every key and value of the
 # prefix's registry (its .reg files, each key with its time of last change), before and after.
-# What Wine itself changes whenever its server starts, whatever program runs, is listed in WINE_OWN with the reason:
-# a program that does nothing (waitidle.exe, which looks for a window that is not there) shows it first.
+#
+# The rule: what a program running without administrator rights cannot write on Windows is no trace of Grinlet's,
+# and is left out. That is the machine's device and driver state, which Wine's plug and play writes again whenever its
+# server starts and finds the devices (whichever program runs, and differently on each machine): HKLM\System (the
+# device tree under Enum, the device classes, drivers and services), windows/inf (the drivers' installation files and
+# their compiled copies) and dosdevices (the links to the drives and ports that the mount manager makes). Everything
+# else is compared: the user's registry, HKLM\Software, and every other file, the user's folders (AppData ...)
+# and the programs' folders among them.
 source "$(dirname "$0")/lib.sh"
 
-# The changes Wine makes at every start of a prefix's server, as traces.py prints them (patterns).
+MACHINE_STATE=('key system.reg System/*' 'value system.reg System/*'
+               'folder prefix/dosdevices *' 'folder prefix/dosdevices/* *' 'file prefix/dosdevices/*'
+               'folder prefix/drive_c/windows/inf *' 'folder prefix/drive_c/windows/inf/* *'
+               'file prefix/drive_c/windows/inf/*')
+# A program that does nothing (waitidle.exe, which looks for a window that is not there) runs first, in the fresh
+# prefix: a change that it made as well is Wine's, made at a start of its server whatever program runs. What the rule
+# and that run cannot show, with the reason (patterns, as traces.py prints the changes):
 WINE_OWN=(
-  # The mount manager makes its links to the serial ports (dosdevices/com1) afresh.
-  'folder prefix/dosdevices changed'
-  # The list of network cards is made afresh (a volatile key, so only its parent's time is saved).
+  # The list of network cards, a volatile key that Wine makes afresh at each start: only its parent's time is saved,
+  # and moves in one run and not in another.
   'key system.reg Software/Microsoft/Windows NT/CurrentVersion written'
-  'key system.reg Software/Microsoft/Windows NT/CurrentVersion/NetworkCards removed'
-  # The font system notes the code pages it set up the fonts for.
-  'key user.reg Software/Wine/Fonts written'
 )
-# Plug and play installs the devices it finds again: the display, the mouse and keyboard (HID), the PCI bus. Wine 8
-# saves them under CurrentControlSet, Wine 10 under ControlSet001, which CurrentControlSet links to. A device it finds
-# for the first time in the prefix is created, with its class, its driver's service and the driver's compiled .inf
-# (seen on 2026-12-16: the HID devices of Wine's input bus, winebus, and their driver winehid): when Wine's device
-# service gets to that is its own affair, in the program that does nothing or only during Grinlet's run; a device
-# installed again may get new values under Enum (its install dates).
-for set in CurrentControlSet ControlSet001; do
-  WINE_OWN+=("key system.reg System/$set/Control/Class/* written"
-             "key system.reg System/$set/Control/Class/* created"
-             "value system.reg System/$set/Control/Class/* \"DriverDateData\" changed"
-             "value system.reg System/$set/Control/Class/* @ removed"
-             "key system.reg System/$set/Control/DeviceClasses/* written"
-             "key system.reg System/$set/Control/DeviceClasses/* created"
-             "key system.reg System/$set/Enum/* written"
-             "key system.reg System/$set/Enum/* created"
-             "value system.reg System/$set/Enum/* changed"
-             "key system.reg System/$set/Services/winehid created"
-             "key system.reg System/$set/Services/winehid/* created")
-done
-WINE_OWN+=('folder prefix/drive_c/windows/inf changed' 'file prefix/drive_c/windows/inf/*.pnf created')
 # Grinlet's one trace: its placement file beside the program, written through a temporary file beside it.
 GRINLET_OWN=('file app/Grinlet.ini created' 'folder app changed')
 
@@ -50,7 +38,7 @@ TEMPLATE="$WINEPREFIX-fresh"
   "when it makes the test prefix (prepare_wine_prefix in grinlet.sh)"
 PREFIX="$RW_DIR.prefix"
 # At the end the fresh prefix's server goes (never the test prefix's), and the prefix with it.
-trap '[ "$WINEPREFIX" != "$PREFIX" ] || "${RW_WINESERVER[@]}" -k 2>/dev/null || true; rw_cleanup; rm -rf "$PREFIX" "$RW_DIR".*.json' EXIT
+trap '[ "$WINEPREFIX" != "$PREFIX" ] || "${RW_WINESERVER[@]}" -k 2>/dev/null || true; rw_cleanup; rm -rf "$PREFIX" "$RW_DIR".*.json "$RW_DIR.second"' EXIT
 copied=$SECONDS
 cp -a "$TEMPLATE" "$PREFIX"
 find "$PREFIX/drive_c/users" -type l -lname '/*' | while read -r link; do rm "$link"; mkdir "$link"; done
@@ -81,10 +69,10 @@ not_allowed() {  # CHANGES PATTERN...
   done <<<"$1"
 }
 
-# Fails naming every change that is neither Wine's own nor among the allowed ones.
+# Fails naming every change that is neither the machine's state, nor Wine's own, nor among the allowed ones.
 check_only() {  # DESCRIPTION CHANGES PATTERN...
   local stray
-  stray=$(not_allowed "$2" "${WINE_OWN[@]}" "${@:3}")
+  stray=$(not_allowed "$2" "${MACHINE_STATE[@]}" "${WINE_OWN[@]}" "${@:3}")
   [ -z "$stray" ] || fail "$1; it also changed:"$'\n'"$stray"
   echo "ok: $1"
 }
@@ -102,9 +90,10 @@ rw_wine "$RW_DIR/waitidle.exe" NoSuchWindowClass && fail "waitidle.exe found a w
 server_ends
 snapshot idle
 wine_own=$(changes fresh idle)
-echo "what Wine changed for a program that does nothing:"
-sed 's/^/  /' <<<"$wine_own"
-check_only "Wine's own changes are those listed in WINE_OWN" "$wine_own"
+echo "what Wine changed for a program that does nothing, outside the machine's device and driver state:"
+not_allowed "$wine_own" "${MACHINE_STATE[@]}" | sed 's/^/  /'
+# Each of its changes as a pattern that matches only itself.
+mapfile -t idle_changes < <(not_allowed "$wine_own" "${MACHINE_STATE[@]}" | sed 's/[][*?\\]/\\&/g')
 
 # Grinlet, used: no placement file yet, so it opens at the top left over Wine's tray window, and is moved off it.
 rw_start
@@ -131,7 +120,8 @@ for _ in $(seq 80); do [ -s "$exit_file" ] && break; sleep 0.25; done
 check_eq "a second start, of the copy in the other folder, ends with exit code 0" 0 "$(cat "$exit_file")"
 sleep "$RW_SETTLE"
 snapshot second
-check_eq "the second start changed no file and no folder" "" "$(changes running second | grep -E '^(file|folder) ' || true)"
+check_eq "the second start changed no file and no folder" "" \
+  "$(not_allowed "$(changes running second)" "${MACHINE_STATE[@]}" | grep -E '^(file|folder) ' || true)"
 
 rw_focus
 eval "$(xdotool getwindowgeometry --shell "$RW_WINDOW")"
@@ -156,4 +146,5 @@ echo "what the run of Grinlet, with the second start, changed:"
 sed 's/^/  /' <<<"$used"
 check_eq "Grinlet wrote its placement file beside itself" yes "$([ -f "$APP/Grinlet.ini" ] && echo yes || echo no)"
 check_eq "and none beside the second start" no "$([ -e "$OTHER/Grinlet.ini" ] && echo yes || echo no)"
-check_only "Grinlet changed nothing but Grinlet.ini beside the program" "$used" "${GRINLET_OWN[@]}"
+check_only "Grinlet changed nothing but Grinlet.ini beside the program" "$used" "${GRINLET_OWN[@]}" \
+  ${idle_changes[@]+"${idle_changes[@]}"}

@@ -42,7 +42,7 @@ fetch_qemu() {
   (cd "$tmp" && apt-get "${apt[@]}" download qemu-user && dpkg-deb -x qemu-user_*.deb unpacked)
   # The kernel opens the interpreter once at registration (flag F); inside the chroot it must need no
   # library of the host, so only a statically linked qemu will do.
-  file -L "$tmp/unpacked/usr/bin/qemu-i386" | grep -q -E 'static(ally|-pie) linked' \
+  LC_ALL=C file -L "$tmp/unpacked/usr/bin/qemu-i386" | grep -q -E 'static(ally|-pie) linked' \
     || { rm -rf "$tmp"; die "the fetched qemu-i386 is not statically linked"; }
   install -m 755 "$tmp/unpacked/usr/bin/qemu-i386" "$QEMU.new" && mv "$QEMU.new" "$QEMU"
   rm -rf "$tmp"

@@ -5,7 +5,8 @@
 #                  "hang-after-start" (a test's first line, then never ends), "pass" (a passing test program's lines,
 #                  exit code 0), "exit0" (at once, exit code 0), "exit1" (at once, exit code 1, as a wine client whose
 #                  server closed the connection), "exit0-window" (a hidden window named Grinlet for two seconds, then
-#                  exit code 0)
+#                  exit code 0), "gone-hang" (ends the prefix's wine server, whose pid is in server.pid, then never
+#                  ends)
 #   server-hung    present while the prefix's wine server does not answer: a new program (the probe) never ends;
 #                  "wineserver -k" ends that server
 # Every run is written to STANDIN_DIR/runs.
@@ -31,6 +32,7 @@ case "$1" in
     case "$what" in
       hang) exec sleep 1000 ;;
       hang-after-start) echo "[ RUN      ] Stand.In"; exec sleep 1000 ;;
+      gone-hang) kill "$(cat "$dir/server.pid")"; exec sleep 1000 ;;
       pass) echo "[ RUN      ] Stand.In"; echo "[       OK ] Stand.In (0 ms)"; exit 0 ;;
       exit0) exit 0 ;;
       exit1) echo "wine client error:0: recvmsg: Connection reset by peer" >&2; exit 1 ;;
