@@ -363,10 +363,11 @@ case "${1:-}" in
   run) install_packages; build_all; run_program ;;
   test) install_packages; build_systems; build_all; run_tests all ;;
   test64) install_packages; rm -rf build/logs; build_all; run_tests 64 ;;
-  test-in-session) run_tests_in_session "$2" ;;
+  test-in-session) run_tests_in_session "$2" ;;   # started by "test" through tests/wine32/env.sh or wine10/env.sh
   stability) install_packages; build_all; run_stability wine8 "${2:-10}" "${3:-4}" "${@:4}" ;;
-  stability-wine10) install_packages; build_all; run_in_session tests/wine10/env.sh stability-in-session "${2:-10}" "${3:-4}" "${@:4}" ;;
-  stability-in-session) run_stability wine10 "${@:2}" ;;   # started by stability-wine10 through tests/wine10/env.sh   # started by "test" through tests/wine32/env.sh or wine10/env.sh
+  stability-wine10) install_packages; build_all
+    run_in_session tests/wine10/env.sh stability-in-session "${2:-10}" "${3:-4}" "${@:4}" ;;
+  stability-in-session) run_stability wine10 "${@:2}" ;;   # started by stability-wine10 through tests/wine10/env.sh
   build) install_packages; build_all ;;
   release) install_packages; build_all; make_release ;;
   readme-pictures) install_packages; build_all; take_readme_pictures ;;

@@ -18,7 +18,8 @@ for dll in $found; do
     *) echo "not a Windows system DLL: $dll" >&2; status=1 ;;
   esac
 done
-imported=$(LC_ALL=C "$objdump" -p "$program" | awk '/DLL Name:/ { names = 1; next } names && NF >= 3 && $1 ~ /^[0-9a-f]+$/ { print $NF }')
+imported=$(LC_ALL=C "$objdump" -p "$program" |
+           awk '/DLL Name:/ { names = 1; next } names && NF >= 3 && $1 ~ /^[0-9a-f]+$/ { print $NF }')
 
 # The program's strings outside the import tables: "S NAME" for each C string, "M NAME" for each module name (a
 # UTF-16 or C string ending in .dll), read from its sections.

@@ -8,7 +8,8 @@ ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 source "$ROOT/tests/xvfb.sh"
 start_xvfb || exit 1
 work=$(mktemp -d)
-trap 'kill $XVFB_PID 2>/dev/null; [ ! -s "$STANDIN_DIR/server.pid" ] || kill "$(cat "$STANDIN_DIR/server.pid")"; rm -rf "$work"' EXIT
+end_server() { [ ! -s "$STANDIN_DIR/server.pid" ] || kill "$(cat "$STANDIN_DIR/server.pid")" 2>/dev/null; }
+trap 'kill $XVFB_PID 2>/dev/null; end_server; rm -rf "$work"' EXIT
 export GRINLET_WINE32_ENV="$ROOT/tests/host/standin/env.sh" STANDIN_DIR="$work/standin"
 # Short limits, with room for a machine under load: a program or probe that does not hang ends in a fraction of them.
 export GRINLET_RETRY_LOG="$work/retries.log" WINEPREFIX="$work/prefix" GRINLET_PROBE_LIMIT=5
@@ -25,7 +26,7 @@ check() {  # DESCRIPTION EXPECTED ACTUAL
 # Sets up the stand-in: what each program run does (ATTEMPTS, one a word) and the server: answering, not-answering, or
 # serving (answering, with a server process of the prefix running, which a program's "gone-hang" ends).
 stand_in() {  # answering|not-answering|serving ATTEMPTS...
-  [ ! -s "$STANDIN_DIR/server.pid" ] || kill "$(cat "$STANDIN_DIR/server.pid")" 2>/dev/null
+  end_server
   rm -rf "$STANDIN_DIR" "$GRINLET_RETRY_LOG"
   mkdir -p "$STANDIN_DIR" "$WINEPREFIX"
   case "$1" in
