@@ -219,6 +219,16 @@ rw_open_menus() {
 # The open menus' heights, one a line.
 rw_open_menu_heights() { rw_open_menus | awk '{print $4}'; }
 
+# Gives each open menu the X focus, as a person's window manager would, so that keys reach it.
+rw_menu_focus() {
+  local w tray; tray=$(rw_tray_window)
+  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ] && [ "$w" != "$tray" ] || continue
+    xdotool windowfocus "$w" 2>/dev/null || true
+  done
+  sleep "$RW_SETTLE"
+}
+
 # Sets the Windows version that the prefix reports to Grinlet.exe (win7, win10 ...), where a test needs one:
 # the prefix's own is Windows 7 in Wine 8's default prefix and Windows 10 in Wine 10's. Without VERSION, the
 # prefix's own again: the other scripts share the prefix, so a script that sets one puts it back at its end.

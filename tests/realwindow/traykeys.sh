@@ -18,15 +18,6 @@ open_menus() {
   done | sort | tr '\n' ' ' | sed 's/ $//'
 }
 
-menu_focus() {
-  local w tray; tray=$(rw_tray_window)
-  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-    [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ] && [ "$w" != "$tray" ] || continue
-    xdotool windowfocus "$w" 2>/dev/null || true
-  done
-  sleep "$RW_SETTLE"
-}
-
 send() {  # KEY
   local reply=""
   echo "$1 $ANCHOR_X $ANCHOR_Y" >&"${SHELL_SENDS[1]}"
@@ -40,7 +31,7 @@ press() {  # KEY EXPECTED_MENU
   # The menu holds the keyboard: Escape closes it as a person presses it. Wine hands keys to the X window with the
   # focus, which no window of Grinlet's has while its palette is hidden: the menu's is given it, as a person's
   # window manager would.
-  menu_focus
+  rw_menu_focus
   xdotool keydown Escape; sleep 0.5; xdotool keyup Escape
   check_eq "Escape closes it" "" "$(rw_until "" open_menus)"
   # A second menu from the same press would open only now, after the first has closed.
@@ -66,7 +57,7 @@ for WHERE in "the palette shown" "the palette minimised"; do
 done
 send menukey
 check_eq "the menu key opens the main menu once more" main "$(rw_until main open_menus)"
-menu_focus
+rw_menu_focus
 xdotool keydown x; sleep 0.5; xdotool keyup x
 check_eq "its exit item ends the program with exit code 0" 0 "$(rw_wait_exit)"
 exec {SHELL_SENDS[1]}>&-

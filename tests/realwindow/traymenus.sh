@@ -14,15 +14,6 @@ POINTER_X=400 POINTER_Y=300   # where the pointer rests, and where the shell say
 menu_places() { rw_open_menus | awk '{print $1, $2}'; }
 open_menus() { rw_open_menus | grep -c . || true; }
 
-# Gives each open menu the X focus, as a person's window manager would, so that keys reach it.
-menu_focus() {
-  local w tray; tray=$(rw_tray_window)
-  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
-    [ -z "$(xdotool getwindowname "$w" 2>/dev/null)" ] && [ "$w" != "$tray" ] || continue
-    xdotool windowfocus "$w" 2>/dev/null || true
-  done
-  sleep "$RW_SETTLE"
-}
 
 # Another window takes the keyboard from the box: the notification area's, as a click there gives it the X focus. The
 # X focus is first put on the box, where Wine may not have put it yet: a focus that does not move tells Wine nothing.
@@ -78,13 +69,13 @@ done
 send "menukey 32512 32512"   # wParam 0x7F007F00
 check_eq "a WM_CONTEXTMENU whose wParam points elsewhere opens the main menu at the pointer" \
   "$POINTER_X $POINTER_Y" "$(rw_until "$POINTER_X $POINTER_Y" menu_places)"
-menu_focus
+rw_menu_focus
 press_key Escape
 check_eq "Escape closes it" 0 "$(rw_until 0 open_menus)"
 
 send rdown rup
 check_eq "a right click opens the main menu" 1 "$(rw_until 1 open_menus)"
-menu_focus
+rw_menu_focus
 press_key a   # "バージョン情報(&A)..."
 rw_wait_box Grinlet >/dev/null || fail "the version box did not open"
 check_eq "the version box is in front" "#32770" "$(rw_until "#32770" foreground)"
