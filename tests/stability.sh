@@ -45,8 +45,8 @@ run_one() {  # NAME N
   echo "$name $passed/$runs"
 }
 
-# A Windows-side test as CTest runs it (its command, environment and limit from CTest), the program copied beside the
-# job, in the job's prefix.
+# A Windows-side test as CTest runs it (its command, environment and limit from CTest), the program and the DLLs beside
+# it copied beside the job, in the job's prefix.
 win_test() {  # NAME DIR
   local line
   line=$(python3 - "$1" "$2" "$WINEPREFIX" "$WORK/tests.json" <<'PY'
@@ -62,6 +62,11 @@ for word in test["command"]:
         copy = os.path.join(folder, os.path.basename(word))
         if not os.path.exists(copy):
             shutil.copy2(word, copy)
+            # What a test program loads from beside itself (a DLL of the test's own) goes with it.
+            beside = os.path.dirname(word)
+            for library in os.listdir(beside):
+                if library.lower().endswith(".dll"):
+                    shutil.copy2(os.path.join(beside, library), os.path.join(folder, library))
         word = copy
     command.append(word)
 print(int(float(properties.get("TIMEOUT", 180))), shlex.join(environment + ["WINEPREFIX=" + prefix]),
@@ -95,7 +100,8 @@ mkdir -p "$WORK"
 tests=$(python3 -c 'import json, sys; print("\n".join(t["name"] for t in json.load(sys.stdin)["tests"]
                                                        if t["name"].startswith("win.")))' <"$WORK/tests.json")
 tests+=$'\n'$(cd "$ROOT/tests/realwindow" && ls ./*.sh | sed 's|^\./||' | grep -vxE 'lib\.sh|run-all\.sh|wine\.sh')
-[ ${#only[@]} -eq 0 ] || tests=$(printf '%s\n' $tests | grep -xF "$(printf '%s\n' "${only[@]}")")
+[ ${#only[@]} -eq 0 ] || tests=$(printf '%s\n' $tests | grep -xF "$(printf '%s\n' "${only[@]}")" || true)
+[ -n "$tests" ] || { echo "stability.sh: no test named ${only[*]}" >&2; exit 1; }
 echo "== stability: each test $runs times in a row, $jobs side by side" \
   "($BUILD, $(git -C "$ROOT" rev-parse --short HEAD), $(date -u +%F))"
 started=$SECONDS
