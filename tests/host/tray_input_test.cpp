@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -236,13 +237,17 @@ const Sequence kSequences[] = {
 };
 // clang-format on
 
-TEST(TrayInputTest, EachSequenceOfTheShellsOpensWhatThePersonAskedForOnce) {
-    for (const Sequence& sequence : kSequences) {
+void ExpectEachOpensWhatThePersonAskedForOnce(std::span<const Sequence> sequences) {
+    for (const Sequence& sequence : sequences) {
         SCOPED_TRACE(sequence.what);
         Icon icon;
         icon.Play(sequence.steps);
         EXPECT_EQ(icon.seen, sequence.seen);
     }
+}
+
+TEST(TrayInputTest, EachSequenceOfTheShellsOpensWhatThePersonAskedForOnce) {
+    ExpectEachOpensWhatThePersonAskedForOnce(kSequences);
 }
 
 // Around the menus: a press whose release the menu took, a plain press while the menu is open (a double click only
@@ -302,12 +307,7 @@ const Sequence kAroundTheMenus[] = {
 // clang-format on
 
 TEST(TrayInputTest, AroundTheMenusEachSequenceOpensWhatThePersonAskedForOnce) {
-    for (const Sequence& sequence : kAroundTheMenus) {
-        SCOPED_TRACE(sequence.what);
-        Icon icon;
-        icon.Play(sequence.steps);
-        EXPECT_EQ(icon.seen, sequence.seen);
-    }
+    ExpectEachOpensWhatThePersonAskedForOnce(kAroundTheMenus);
 }
 
 // The other settings the icon offers: which notification restores the application and which opens its own menu.
