@@ -88,13 +88,14 @@ source tests/wine-server.sh  # end_wine_server
 # second or two, where making one costs the time printed below, and its settings made again. A test prefix made
 # before such copies were kept is made again.
 prepare_wine_prefix() {
-  if [ "${1:-}" = test ] && [ -f "$WINEPREFIX/system.reg" ] && [ ! -f "$WINEPREFIX-fresh/system.reg" ]; then
-    rm -rf "$WINEPREFIX"
+  if [ "${1:-}" = test ] && [ -f "$WINEPREFIX/system.reg" ] &&
+     { [ ! -f "$WINEPREFIX-fresh/system.reg" ] || ! grep -q '^"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg"; }; then
+    rm -rf "$WINEPREFIX" "$WINEPREFIX-fresh"
   fi
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Creating the wine prefix $WINEPREFIX (first time only)..."
     local started=$SECONDS
-    "${WINE_IN[@]}" wineboot -i >/dev/null 2>&1 || true
+    timeout -k 10 600 "${WINE_IN[@]}" wineboot -i >/dev/null 2>&1 || true
     # The window's Japanese font, as Debian's IPA fonts provide it.
     "${WINE_IN[@]}" wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' /d 'IPAPGothic' /f >/dev/null 2>&1
     "${WINE_IN[@]}" wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS UI Gothic' /d 'IPAPGothic' /f >/dev/null 2>&1
@@ -104,8 +105,11 @@ prepare_wine_prefix() {
       /d 'Z:\usr\share\wine\fonts\marlett.ttf' /f >/dev/null 2>&1
     if [ "${1:-}" = test ]; then
       "${WINE_IN[@]}" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+      # A program that crashes reports it on its standard error and ends: the "Program Error" box would wait for a
+      # click that no test gives, and the test with it.
+      "${WINE_IN[@]}" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
     fi
-    "${WINE_IN[@]}" wineserver -w
+    wait_wine_server "$WINE_NAME" "$WINEPREFIX" 120 "making the wine prefix" || return 1
     if [ "${1:-}" = test ]; then
       rm -rf "$WINEPREFIX-fresh"
       cp -a "$WINEPREFIX" "$WINEPREFIX-fresh.partial" && mv "$WINEPREFIX-fresh.partial" "$WINEPREFIX-fresh"
@@ -181,7 +185,9 @@ start_layer() {  # NAME COMMAND...
 
 # Prints each layer's log as it ends; fails when any layer failed.
 wait_for_layers() {
-  local failed=0 pid status name
+  local failed=0 pid status name watcher
+  watch_layers &
+  watcher=$!
   while [ ${#LAYERS[@]} -gt 0 ]; do
     status=0
     wait -n -p pid "${!LAYERS[@]}" || status=$?
@@ -191,7 +197,54 @@ wait_for_layers() {
     if [ $status -eq 0 ]; then echo "-- layer $name passed ($(elapsed) since the start)"
     else echo "-- layer $name FAILED ($(elapsed) since the start)"; failed=1; fi
   done
+  # A watcher that is stopping a layer finishes with its processes first.
+  if [ -e build/logs/stopping ]; then wait "$watcher" || true; else kill "$watcher" 2>/dev/null || true; fi
   return $failed
+}
+
+# Beside wait_for_layers: every 5 minutes, which layers still run and the last line of each one's log, so that a long
+# log shows where the time goes while the layers' own logs wait for their ends. A layer still running
+# GRINLET_LAYER_LIMIT minutes (75) after the command began is stopped, with every process it started, and so fails,
+# its log printed: each of its tests has a limit of its own, so such a layer hangs outside them, and a run that
+# ends so says where, well before a CI job's 90 minutes.
+watch_layers() {
+  local limit=$((${GRINLET_LAYER_LIMIT:-75} * 60)) began=$SECONDS pid running
+  while sleep 20; do
+    running=""
+    for pid in "${!LAYERS[@]}"; do kill -0 "$pid" 2>/dev/null && running="$running $pid"; done
+    [ -n "$running" ] || return 0
+    if [ "$SECONDS" -ge "$limit" ]; then
+      touch build/logs/stopping
+      for pid in $running; do
+        echo "-- layer ${LAYERS[$pid]} has not ended $(elapsed) after the start; its processes:"
+        process_tree "$pid" | xargs -r ps -o pid=,etimes=,args= -p | cut -c1-200 | sed 's/^/   /' || true
+        end_process_tree "$pid"
+      done
+      rm -f build/logs/stopping
+      return 0
+    fi
+    [ $(((SECONDS - began) % 300)) -lt 20 ] && [ $((SECONDS - began)) -ge 300 ] || continue
+    for pid in $running; do
+      echo "-- $(elapsed) since the start: layer ${LAYERS[$pid]} still runs; its log's last line:" \
+        "$(tail -n 1 "build/logs/${LAYERS[$pid]}.log" | cut -c1-160)"
+    done
+  done
+}
+
+# A process and all its descendants, one pid a line.
+process_tree() {  # PID
+  echo "$1"
+  local child
+  for child in $(ps -o pid= --ppid "$1"); do process_tree "$child"; done
+}
+
+# Ends a process and its descendants: TERM first, so that a chroot session unmounts what it mounted, KILL 30 s later.
+end_process_tree() {  # PID
+  local pids
+  pids=$(process_tree "$1")
+  kill -TERM $pids 2>/dev/null || true
+  sleep 30
+  kill -KILL $pids 2>/dev/null || true
 }
 
 elapsed() { echo "$((SECONDS / 60)) min $((SECONDS % 60)) s"; }
@@ -209,7 +262,7 @@ run_wine8_layer() {
   open_display "$TEST_PREFIX"
   prepare_wine_prefix test
   echo "== host tests"
-  (cd build/host && ctest --output-on-failure) || failed=1
+  (cd build/host && ctest --output-on-failure --timeout 600) || failed=1
   echo "== Windows-side tests, 64-bit (Wine 8)"
   run_win64_ctest build/win64 || failed=1
   end_wine_servers "$TEST_PREFIX"

@@ -3,6 +3,9 @@
 #   wine_command WINE            prints the command that runs a program under that Wine
 #   wine_server_pids PREFIX      prints the pids of the prefix's running wine servers
 #   end_wine_server WINE PREFIX  ends the prefix's wine server and its programs, within 20 s
+#   wait_wine_server WINE PREFIX LIMIT WHAT
+#                                waits up to LIMIT s for the prefix's wine server to end (its programs ended, the
+#                                registry saved); when it has not, says which programs it still ran, ends it, and fails
 # WINE: wine8 (the host's), wine32 (the i386 chroot's, tests/wine32/env.sh) or wine10 (the trixie chroot's,
 # tests/wine10/env.sh); the chroots' are reached only inside their sessions. GRINLET_WINE32_ENV stands another script
 # in for tests/wine32/env.sh (the stand-in of tests/host/retry_test.sh).
@@ -41,5 +44,32 @@ end_wine_server() {  # WINE PREFIX
   # A server that no longer answers does not answer "-k" either: then it is ended outright, which ends its programs.
   WINEPREFIX=$2 timeout -k 5 15 "${server[@]}" -k >/dev/null 2>&1 && return 0
   for pid in $(wine_server_pids "$2"); do kill -KILL "$pid" 2>/dev/null || true; done
+  return 0
+}
+
+wait_wine_server() {  # WINE PREFIX LIMIT WHAT
+  local server
+  case "$1" in
+    wine8) server=(wineserver) ;;
+    wine32) server=("$WINE32_ENV" exec wineserver) ;;
+    wine10) server=("$WINE_SERVER_TESTS/wine10/env.sh" exec wineserver) ;;
+    *) echo "wait_wine_server: no wine called '$1'" >&2; return 2 ;;
+  esac
+  WINEPREFIX=$2 timeout -k 5 "$3" "${server[@]}" -w >/dev/null 2>&1 && return 0
+  echo "$4: the wine server of $2 had not ended $3 s later; the programs it still ran:" >&2
+  wine_prefix_programs "$2" | sed 's/^/  /' >&2
+  end_wine_server "$1" "$2"
+  return 1
+}
+
+# The command lines of the wine processes (wine's own among them, emulated or not) that run in the prefix.
+wine_prefix_programs() {  # PREFIX
+  local proc exe
+  for proc in /proc/[0-9]*; do
+    exe=$(readlink "$proc/exe" 2>/dev/null) || continue
+    [[ "${exe##*/}" == wine* || "${exe##*/}" == qemu* ]] || continue
+    { tr '\0' '\n' <"$proc/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$1" || continue
+    echo "${proc#/proc/} $({ tr '\0' ' ' <"$proc/cmdline"; } 2>/dev/null | sed 's/ *$//' | cut -c1-200)"
+  done
   return 0
 }

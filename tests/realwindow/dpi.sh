@@ -34,8 +34,10 @@ start_panel() {  # ICON_SIZE
   printf 'TrayIconMaxWidth=%s\nTrayIconMaxHeight=%s\n' "$1" "$1" >"$RW_DIR/icewm/preferences"
   ICEWM_PRIVCFG="$RW_DIR/icewm" icewm >/dev/null 2>&1 &
   PANEL_PID=$!
-  for _ in $(seq 40); do xwininfo -root -tree 2>/dev/null | grep -q '"SystemTray"' && return 0; sleep 0.25; done
-  fail "icewm's panel did not show its notification area"
+  # Seen to take over 10 s on two CPUs busy with every layer of the tests.
+  for _ in $(seq 240); do xwininfo -root -tree 2>/dev/null | grep -q '"SystemTray"' && return 0; sleep 0.25; done
+  kill -0 "$PANEL_PID" 2>/dev/null || fail "icewm ended before its panel showed its notification area"
+  fail "icewm's panel did not show its notification area within 60 s"
 }
 
 stop_panel() {
@@ -181,6 +183,7 @@ for dpi in ${RW_DPIS:-144 192 288}; do
     "$(captions_reach "$(rw_screenshot "dpi$dpi-wide")" "$size")" "$reach"
   check_tray_icon "$shot" "$size"
   quit "at $dpi DPI the program"
-  "${RW_WINESERVER[@]}" -w   # this prefix's server ends, and its notification area with it
+  # This prefix's server ends, and its notification area with it.
+  wait_wine_server "$RW_WINE_NAME" "$WINEPREFIX" 60 "at $dpi DPI" || fail "at $dpi DPI the programs did not end"
   stop_panel
 done

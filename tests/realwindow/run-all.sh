@@ -4,17 +4,32 @@
 # the results.
 # The end of a failed script's output is kept in build/realwindow/failures.log, which the test command
 # prints again last, where a long log's reader looks first.
+# A script that has not ended within its limit (RW_SCRIPT_LIMIT s; its own waits are far shorter) is stopped and
+# fails, and so does one that leaves programs running in the prefix: each would hold up every test after it.
 set -uo pipefail
 cd "$(dirname "$0")"
+source ../wine-server.sh  # wait_wine_server
 failures=../../build/realwindow/failures.log
 mkdir -p "$(dirname "$failures")"
 passed=0 failed=0
 for build in ${RW_BUILDS:-win64 win32}; do
+  limit=${RW_SCRIPT_LIMIT:-$(case $build in win32) echo 900 ;; *) echo 420 ;; esac)}
   for script in *.sh; do
     case "$script" in lib.sh|run-all.sh|wine.sh) continue ;; esac
     echo "-- $script ($build)"
-    output=$(mktemp) started=$SECONDS
-    if RW_BUILD=$build bash "$script" 2>&1 | tee "$output"; then
+    output=$(mktemp) started=$SECONDS ok=yes
+    # TERM first, so that the script's own clean-up ends the program it started.
+    RW_BUILD=$build timeout -k 20 "$limit" bash "$script" 2>&1 | tee "$output"
+    case ${PIPESTATUS[0]} in
+      0) ;;
+      124|137) ok=no; echo "FAIL: $script did not end within $limit s" | tee -a "$output" ;;
+      *) ok=no ;;
+    esac
+    prefix=$(RW_BUILD=$build bash -c 'source ./wine.sh && echo "$WINEPREFIX"')
+    name=$(RW_BUILD=$build bash -c 'source ./wine.sh && echo "$RW_WINE_NAME"')
+    wait_wine_server "$name" "$prefix" 60 "FAIL: after $script ($build)" 2>&1 | tee -a "$output"
+    [ "${PIPESTATUS[0]}" -eq 0 ] || ok=no
+    if [ $ok = yes ]; then
       passed=$((passed + 1)); echo "-- $script ($build) passed in $((SECONDS - started)) s"
     else
       failed=$((failed + 1)); echo "-- $script ($build) FAILED"
@@ -23,7 +38,6 @@ for build in ${RW_BUILDS:-win64 win32}; do
       printf '%s\n' "$report" >>"$failures"
     fi
     rm -f "$output"
-    RW_BUILD=$build bash -c 'source ./wine.sh && "${RW_WINESERVER[@]}" -w' 2>/dev/null || true
   done
 done
 echo "real-window: $passed passed, $failed failed"
