@@ -76,13 +76,39 @@ retry_once() {  # WINE PREFIX WHAT ATTEMPT [ARGUMENTS...]
   return "$status"
 }
 
-# Fails, naming it, for every repeat in the log without the probe's failure before it, and every test that a CTest
+# After a test: waits up to LIMIT s for the prefix's wine server to end, as it does once the test's programs have ended.
+# One that has not, while the probe shows the emulated server not answering, is the emulation's fault: the server is
+# ended, and the probe's failure and the end go to the log. Otherwise the server still ran programs of the test, or
+# hung under another Wine: they are listed, the server is ended, and it fails.
+retry_server_ends() {  # WINE PREFIX LIMIT WHAT
+  local found id
+  WINEPREFIX=$2 timeout -k 5 "$3" $(wine_server_command "$1") -w >/dev/null 2>&1 && return 0
+  if [ "$1" = wine32 ]; then
+    RETRY_SERVERS=""
+    retry_note_servers "$2"
+    if ! found=$(retry_probe "$1" "$2"); then
+      id="$(date +%s%N).$$"
+      mkdir -p "$(dirname "$RETRY_LOG")"
+      echo "probe $id: $4: its wine server had not ended $3 s later, and $found" >>"$RETRY_LOG"
+      end_wine_server "$1" "$2"
+      echo "ended $id: $4: that wine server ended" >>"$RETRY_LOG"
+      echo "retry: $4: the wine server had not ended $3 s later, and $found; ended" >&2
+      return 0
+    fi
+  fi
+  echo "$4: the wine server of $2 had not ended $3 s later; the programs it still ran:" >&2
+  wine_prefix_programs "$2" | sed 's/^/  /' >&2
+  end_wine_server "$1" "$2"
+  return 1
+}
+
+# Fails, naming it, for every repeat or end of a server in the log without the probe's failure before it, and every test that a CTest
 # log shows run more than once. Prints the log's lines as the run's closing list.
 retry_check() {  # CTEST_TREES...
   local failed=0 tree
   if [ -s "$RETRY_LOG" ]; then
     awk '/^probe [^ ]*: / { probed[$2] = 1; next }
-         /^repeat [^ ]*: / { if (!($2 in probed)) { print "a repeat without the probe'"'"'s failure before it: " $0; bad = 1 }; next }
+         /^(repeat|ended) [^ ]*: / { if (!($2 in probed)) { print "a " $1 " without the probe'"'"'s failure before it: " $0; bad = 1 }; next }
          { print "a line that tests/retry.sh did not write: " $0; bad = 1 }
          END { exit bad }' "$RETRY_LOG" || failed=1
   fi

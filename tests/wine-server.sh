@@ -3,6 +3,7 @@
 #   wine_command WINE            prints the command that runs a program under that Wine
 #   wine_server_pids PREFIX      prints the pids of the prefix's running wine servers
 #   end_wine_server WINE PREFIX  ends the prefix's wine server and its programs, within 20 s
+#   wine_server_command WINE     prints the command that reaches the prefix's wine server under that Wine
 #   wait_wine_server WINE PREFIX LIMIT WHAT
 #                                waits up to LIMIT s for the prefix's wine server to end (its programs ended, the
 #                                registry saved); when it has not, says which programs it still ran, ends it, and fails
@@ -35,27 +36,26 @@ wine_server_pids() {  # PREFIX
 
 end_wine_server() {  # WINE PREFIX
   local server pid
-  case "$1" in
-    wine8) server=(wineserver) ;;
-    wine32) server=("$WINE32_ENV" exec wineserver) ;;
-    wine10) server=("$WINE_SERVER_TESTS/wine10/env.sh" exec wineserver) ;;
-    *) echo "end_wine_server: no wine called '$1'" >&2; return 2 ;;
-  esac
+  server=$(wine_server_command "$1") || return 2
   # A server that no longer answers does not answer "-k" either: then it is ended outright, which ends its programs.
-  WINEPREFIX=$2 timeout -k 5 15 "${server[@]}" -k >/dev/null 2>&1 && return 0
+  WINEPREFIX=$2 timeout -k 5 15 $server -k >/dev/null 2>&1 && return 0
   for pid in $(wine_server_pids "$2"); do kill -KILL "$pid" 2>/dev/null || true; done
   return 0
 }
 
+wine_server_command() {  # WINE
+  case "$1" in
+    wine8) echo wineserver ;;
+    wine32) echo "$WINE32_ENV exec wineserver" ;;
+    wine10) echo "$WINE_SERVER_TESTS/wine10/env.sh exec wineserver" ;;
+    *) echo "wine_server_command: no wine called '$1'" >&2; return 2 ;;
+  esac
+}
+
 wait_wine_server() {  # WINE PREFIX LIMIT WHAT
   local server
-  case "$1" in
-    wine8) server=(wineserver) ;;
-    wine32) server=("$WINE32_ENV" exec wineserver) ;;
-    wine10) server=("$WINE_SERVER_TESTS/wine10/env.sh" exec wineserver) ;;
-    *) echo "wait_wine_server: no wine called '$1'" >&2; return 2 ;;
-  esac
-  WINEPREFIX=$2 timeout -k 5 "$3" "${server[@]}" -w >/dev/null 2>&1 && return 0
+  server=$(wine_server_command "$1") || return 2
+  WINEPREFIX=$2 timeout -k 5 "$3" $server -w >/dev/null 2>&1 && return 0
   echo "$4: the wine server of $2 had not ended $3 s later; the programs it still ran:" >&2
   wine_prefix_programs "$2" | sed 's/^/  /' >&2
   end_wine_server "$1" "$2"

@@ -23,14 +23,16 @@ check() {  # DESCRIPTION EXPECTED ACTUAL
   failures=$((failures + 1))
 }
 
-# Sets up the stand-in: what each program run does (ATTEMPTS, one a word) and the server: answering, not-answering, or
-# serving (answering, with a server process of the prefix running, which a program's "gone-hang" ends).
+# Sets up the stand-in: what each program run does (ATTEMPTS, one a word) and the server: answering, not-answering,
+# serving (answering, with a server process of the prefix running, which a program's "gone-hang" ends) or programs-left
+# (answering, and still running a program, so that it does not end).
 stand_in() {  # answering|not-answering|serving ATTEMPTS...
   end_server
   rm -rf "$STANDIN_DIR" "$GRINLET_RETRY_LOG"
   mkdir -p "$STANDIN_DIR" "$WINEPREFIX"
   case "$1" in
     not-answering) touch "$STANDIN_DIR/server-hung" ;;
+    programs-left) touch "$STANDIN_DIR/programs-left" ;;
     # Named as a wine server is, in the prefix's environment: tests/wine-server.sh finds it as the prefix's server.
     serving) bash -c 'exec -a "$0" sleep 1000' "$STANDIN_DIR/wineserver" & echo $! >"$STANDIN_DIR/server.pid" ;;
   esac
@@ -87,6 +89,23 @@ not-answering exit1,exit1        failed 2 2 a start that ended with exit code 1 
 answering     exit1              failed 1 0 a start that ended with exit code 1, server answering: fails, not repeated
 ROWS
 
+# The wait for the prefix's server after a real-window test (tests/realwindow/run-all.sh).
+while read -r server status lines what; do
+  stand_in "$server"
+  got=0
+  (source "$ROOT/tests/retry.sh" && retry_server_ends wine32 "$WINEPREFIX" 3 "a test's end") >"$work/out" 2>&1 || got=failed
+  check "$what: exit" "$status" "$got"
+  check "$what: lines in the retries log" "$lines" "$(logged)"
+  [ "$lines" = 0 ] || check "$what: the probe's failure before the end" "probe ended" \
+    "$(cut -d' ' -f1 "$GRINLET_RETRY_LOG" | tr '\n' ' ' | sed 's/ $//')"
+  check "$what: the server was ended" "$([ "$server" = answering ] && echo no || echo yes)" \
+    "$(grep -qx 'wineserver -k' "$STANDIN_DIR/runs" && echo yes || echo no)"
+done <<'ROWS'
+answering     0      0 the server ends after the test: nothing more
+not-answering 0      2 the server neither ends nor answers: the emulation's fault, ended and logged
+programs-left failed 0 the server answers but does not end, a program of the test still running: fails
+ROWS
+
 # The closing check of the test command.
 source "$ROOT/tests/retry.sh"
 RETRY_LOG="$work/check.log"
@@ -96,6 +115,9 @@ check "closing check: a repeat after the probe's failure" 0 "$got"
 printf '%s\n' "repeat 3.4: a test: once more" >"$RETRY_LOG"
 got=0; retry_check >/dev/null || got=failed
 check "closing check: a repeat without the probe's failure" failed "$got"
+printf '%s\n' "ended 5.6: a test's end: that wine server ended" >"$RETRY_LOG"
+got=0; retry_check >/dev/null || got=failed
+check "closing check: a server ended without the probe's failure" failed "$got"
 rm -f "$RETRY_LOG"
 mkdir -p "$work/tree/Testing/Temporary"
 printf '%s\n' "1/2 Testing: win.palette_test" "2/2 Testing: win.palette_test" >"$work/tree/Testing/Temporary/LastTest.log"

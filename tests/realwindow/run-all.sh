@@ -5,10 +5,11 @@
 # The end of a failed script's output is kept in build/realwindow/failures.log, which the test command
 # prints again last, where a long log's reader looks first.
 # A script that has not ended within its limit (RW_SCRIPT_LIMIT s; its own waits are far shorter) is stopped and
-# fails, and so does one that leaves programs running in the prefix: each would hold up every test after it.
+# fails, and so does one that leaves programs running in the prefix (tests/retry.sh): each would hold up every test
+# after it.
 set -uo pipefail
 cd "$(dirname "$0")"
-source ../wine-server.sh  # wait_wine_server
+source ../retry.sh  # retry_server_ends
 failures=../../build/realwindow/failures.log
 mkdir -p "$(dirname "$failures")"
 passed=0 failed=0
@@ -27,7 +28,7 @@ for build in ${RW_BUILDS:-win64 win32}; do
     esac
     prefix=$(RW_BUILD=$build bash -c 'source ./wine.sh && echo "$WINEPREFIX"')
     name=$(RW_BUILD=$build bash -c 'source ./wine.sh && echo "$RW_WINE_NAME"')
-    wait_wine_server "$name" "$prefix" 60 "FAIL: after $script ($build)" 2>&1 | tee -a "$output"
+    retry_server_ends "$name" "$prefix" 60 "real-window test $script ($build): its end" 2>&1 | tee -a "$output"
     [ "${PIPESTATUS[0]}" -eq 0 ] || ok=no
     if [ $ok = yes ]; then
       passed=$((passed + 1)); echo "-- $script ($build) passed in $((SECONDS - started)) s"

@@ -7,8 +7,10 @@
 #                  server closed the connection), "exit0-window" (a hidden window named Grinlet for two seconds, then
 #                  exit code 0), "gone-hang" (ends the prefix's wine server, whose pid is in server.pid, then never
 #                  ends)
-#   server-hung    present while the prefix's wine server does not answer: a new program (the probe) never ends;
-#                  "wineserver -k" ends that server
+#   server-hung    present while the prefix's wine server does not answer: a new program (the probe) never ends,
+#                  nor does "wineserver -w"; "wineserver -k" ends that server
+#   programs-left  present while the server answers and still runs a program: "wineserver -w" never ends;
+#                  "wineserver -k" ends it
 # Every run is written to STANDIN_DIR/runs.
 set -euo pipefail
 dir=${STANDIN_DIR:?}
@@ -17,7 +19,8 @@ shift
 case "$1" in
   wineserver)
     echo "wineserver $2" >>"$dir/runs"
-    [ "$2" = -k ] && rm -f "$dir/server-hung"
+    [ "$2" = -k ] && rm -f "$dir/server-hung" "$dir/programs-left"
+    if [ "$2" = -w ] && { [ -e "$dir/server-hung" ] || [ -e "$dir/programs-left" ]; }; then exec sleep 1000; fi
     exit 0 ;;
   wine)
     shift
