@@ -106,6 +106,27 @@ not-answering 0      2 the server neither ends nor answers: the emulation's faul
 programs-left failed 0 the server answers but does not end, a program of the test still running: fails
 ROWS
 
+# A real-window script that tests/realwindow/run-all.sh stops at its limit: run once more only when the server does not
+# answer. The stand-in script hangs at its first run and passes at its second.
+mkdir -p "$work/scripts"
+cat >"$work/scripts/hangs-once.sh" <<'SCRIPT'
+[ -e "$STANDIN_DIR/hung" ] && { echo "ok: the second run"; exit 0; }
+touch "$STANDIN_DIR/hung"
+exec sleep 1000
+SCRIPT
+while read -r server status lines what; do
+  stand_in "$server"
+  got=0
+  RW_SCRIPT_DIR="$work/scripts" RW_FAILURES_LOG="$work/failures.log" RW_BUILDS=win32 RW_SCRIPT_LIMIT=3 GRINLET_WINE32_PREFIX="$WINEPREFIX" \
+    bash "$ROOT/tests/realwindow/run-all.sh" >"$work/out" 2>&1 || got=failed
+  check "$what: exit" "$status" "$got"
+  check "$what: lines in the retries log" "$lines" "$(logged)"
+  check "$what: says it stopped the script" yes "$(grep -q 'hangs-once.sh did not end within 3 s' "$work/out" && echo yes || echo no)"
+done <<'ROWS'
+not-answering 0      2 a script stopped at its limit, the server not answering: run once more, logged
+answering     failed 0 a script stopped at its limit, the server answering: fails, not run again
+ROWS
+
 # The closing check of the test command.
 source "$ROOT/tests/retry.sh"
 RETRY_LOG="$work/check.log"

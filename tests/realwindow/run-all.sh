@@ -7,27 +7,40 @@
 # A script that has not ended within its limit (RW_SCRIPT_LIMIT s; its own waits are far shorter) is stopped and
 # fails, and so does one that leaves programs running in the prefix (tests/retry.sh): each would hold up every test
 # after it.
+# RW_SCRIPT_DIR and RW_FAILURES_LOG: another folder's scripts in place of these, another file for their failures (the
+# stand-in script of tests/host/retry_test.sh).
 set -uo pipefail
 cd "$(dirname "$0")"
-source ../retry.sh  # retry_server_ends
-failures=../../build/realwindow/failures.log
+source ../retry.sh  # retry_once, retry_server_ends
+failures=${RW_FAILURES_LOG:-$PWD/../../build/realwindow/failures.log}
+wine_settings=$PWD/wine.sh
+cd "${RW_SCRIPT_DIR:-.}" || exit 1
 mkdir -p "$(dirname "$failures")"
 passed=0 failed=0
+
+run_script() {  # BUILD SCRIPT OUTPUT
+  # TERM first, so that the script's own clean-up ends the program it started.
+  RW_BUILD=$1 timeout -k 20 "$limit" bash "$2" 2>&1 | tee -a "$3"
+  case ${PIPESTATUS[0]} in
+    0) return 0 ;;
+    124|137)
+      echo "FAIL: $2 did not end within $limit s" | tee -a "$3"
+      RETRY_SUSPECT="it did not end within $limit s"
+      return 1 ;;
+    *) return 1 ;;
+  esac
+}
+
 for build in ${RW_BUILDS:-win64 win32}; do
   limit=${RW_SCRIPT_LIMIT:-$(case $build in win32) echo 900 ;; *) echo 420 ;; esac)}
   for script in *.sh; do
     case "$script" in lib.sh|run-all.sh|wine.sh) continue ;; esac
     echo "-- $script ($build)"
     output=$(mktemp) started=$SECONDS ok=yes
-    # TERM first, so that the script's own clean-up ends the program it started.
-    RW_BUILD=$build timeout -k 20 "$limit" bash "$script" 2>&1 | tee "$output"
-    case ${PIPESTATUS[0]} in
-      0) ;;
-      124|137) ok=no; echo "FAIL: $script did not end within $limit s" | tee -a "$output" ;;
-      *) ok=no ;;
-    esac
-    prefix=$(RW_BUILD=$build bash -c 'source ./wine.sh && echo "$WINEPREFIX"')
-    name=$(RW_BUILD=$build bash -c 'source ./wine.sh && echo "$RW_WINE_NAME"')
+    prefix=$(RW_BUILD=$build bash -c 'source "$1" && echo "$WINEPREFIX"' sh "$wine_settings")
+    name=$(RW_BUILD=$build bash -c 'source "$1" && echo "$RW_WINE_NAME"' sh "$wine_settings")
+    # A script stopped at its limit while the emulated wine server no longer answers runs once more (tests/retry.sh).
+    retry_once "$name" "$prefix" "real-window test $script ($build)" run_script "$build" "$script" "$output" || ok=no
     retry_server_ends "$name" "$prefix" 60 "real-window test $script ($build): its end" 2>&1 | tee -a "$output"
     [ "${PIPESTATUS[0]}" -eq 0 ] || ok=no
     if [ $ok = yes ]; then
