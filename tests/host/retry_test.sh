@@ -127,6 +127,18 @@ not-answering 0      2 a script stopped at its limit, the server not answering: 
 answering     failed 0 a script stopped at its limit, the server answering: fails, not run again
 ROWS
 
+# A script whose output holds Wine's report of a crash of Grinlet fails, whatever its own exit code.
+rm -f "$work/scripts/"*.sh
+printf '%s\n' 'echo "Unhandled exception: page fault on write access to 0x00000000 in 32-bit code (0x0040151e)."' \
+  'echo "00000020 (D) Z:\\check\\Grinlet.exe"' 'echo "ok: the program ends with exit code 0"' >"$work/scripts/crashes.sh"
+stand_in answering
+got=0
+RW_SCRIPT_DIR="$work/scripts" RW_FAILURES_LOG="$work/failures.log" RW_BUILDS=win32 GRINLET_WINE32_PREFIX="$WINEPREFIX" \
+  bash "$ROOT/tests/realwindow/run-all.sh" >"$work/out" 2>&1 || got=failed
+check "a script whose output reports a crash of Grinlet: exit" failed "$got"
+check "a script whose output reports a crash of Grinlet: says so" yes \
+  "$(grep -q 'FAIL: Grinlet crashed during crashes.sh: Unhandled exception' "$work/out" && echo yes || echo no)"
+
 # The closing check of the test command.
 source "$ROOT/tests/retry.sh"
 RETRY_LOG="$work/check.log"

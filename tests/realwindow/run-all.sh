@@ -21,7 +21,14 @@ passed=0 failed=0
 run_script() {  # BUILD SCRIPT OUTPUT
   # TERM first, so that the script's own clean-up ends the program it started.
   RW_BUILD=$1 timeout -k 20 "$limit" bash "$2" 2>&1 | tee -a "$3"
-  case ${PIPESTATUS[0]} in
+  local status=${PIPESTATUS[0]}
+  # Wine's report of a crash names the crashed process "(D)"; Grinlet's exit code after one is not always other than
+  # 0 (docs/testing.md), so the report is what shows it.
+  if grep -aq '(D) .*Grinlet\.exe' "$3"; then
+    echo "FAIL: Grinlet crashed during $2: $(grep -a -m 1 'Unhandled' "$3")" | tee -a "$3"
+    return 1
+  fi
+  case $status in
     0) return 0 ;;
     124|137)
       echo "FAIL: $2 did not end within $limit s" | tee -a "$3"
