@@ -4,7 +4,8 @@
 # a smaller one blown up), the captions in the scaled font and none cut, the tray icon drawn at its cell's size,
 # and a placement saved at 96 DPI restored as it was saved.
 # Wine reads its DPI when its server starts: each DPI runs in a small prefix of its own (wine-dpi-prefix.sh), on
-# a virtual display of its own as large as a 4K screen (3840 x 2160), where the palette at 300 % (360 x 900) fits.
+# a virtual display of its own as large as a 4K screen (3840 x 2160), where the palette at 300 % (360 x 900) fits,
+# with a panel of its own.
 source "$(dirname "$0")/lib.sh"
 source "$ROOT/tests/xvfb.sh"  # start_xvfb
 
@@ -32,11 +33,12 @@ stop_large_display() {
 start_panel() {  # ICON_SIZE
   mkdir -p "$RW_DIR/icewm"
   printf 'TrayIconMaxWidth=%s\nTrayIconMaxHeight=%s\n' "$1" "$1" >"$RW_DIR/icewm/preferences"
-  ICEWM_PRIVCFG="$RW_DIR/icewm" icewm >/dev/null 2>&1 &
+  ICEWM_PRIVCFG="$RW_DIR/icewm" icewm >"$RW_DIR/icewm.log" 2>&1 &
   PANEL_PID=$!
   # Seen to take over 10 s on two CPUs busy with every layer of the tests.
   for _ in $(seq 240); do xwininfo -root -tree 2>/dev/null | grep -q '"SystemTray"' && return 0; sleep 0.25; done
-  kill -0 "$PANEL_PID" 2>/dev/null || fail "icewm ended before its panel showed its notification area"
+  kill -0 "$PANEL_PID" 2>/dev/null ||
+    fail "icewm ended before its panel showed its notification area: $(head -c 600 "$RW_DIR/icewm.log")"
   fail "icewm's panel did not show its notification area within 60 s"
 }
 
@@ -145,9 +147,10 @@ quit "at 96 DPI the program"
 SAVED=$(od -An -c "$INI")
 cp "$INI" "$RW_DIR/saved-at-96.ini"
 
-start_large_display
 for dpi in ${RW_DPIS:-144 192 288}; do
   echo "-- at $dpi DPI"
+  # Each step on a display of its own, as a new session would be: nothing of the step before is left on it.
+  start_large_display
   size=$((16 * dpi / 96))   # every scaling step has its own drawn size, the notification area's icon too
   WINEPREFIX=$(WINEPREFIX=$TEST_PREFIX "$ROOT/tests/wine-dpi-prefix.sh" "$dpi") || fail "no prefix at $dpi DPI"
   export WINEPREFIX
@@ -186,4 +189,5 @@ for dpi in ${RW_DPIS:-144 192 288}; do
   # This prefix's server ends, and its notification area with it.
   wait_wine_server "$RW_WINE_NAME" "$WINEPREFIX" 60 "at $dpi DPI" || fail "at $dpi DPI the programs did not end"
   stop_panel
+  stop_large_display
 done
