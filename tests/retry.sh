@@ -96,10 +96,7 @@ retry_server_ends() {  # WINE PREFIX LIMIT WHAT
       return 0
     fi
   fi
-  echo "$4: the wine server of $2 had not ended $3 s later; the programs it still ran:" >&2
-  wine_prefix_programs "$2" | sed 's/^/  /' >&2
-  end_wine_server "$1" "$2"
-  return 1
+  end_wine_server_still_running "$@"
 }
 
 # Fails, naming it, for every repeat or end of a server in the log without the probe's failure before it, and every test that a CTest

@@ -56,6 +56,11 @@ wait_wine_server() {  # WINE PREFIX LIMIT WHAT
   local server
   server=$(wine_server_command "$1") || return 2
   WINEPREFIX=$2 timeout -k 5 "$3" $server -w >/dev/null 2>&1 && return 0
+  end_wine_server_still_running "$@"
+}
+
+# Says which programs the prefix's server still runs LIMIT s on, ends it, and fails.
+end_wine_server_still_running() {  # WINE PREFIX LIMIT WHAT
   echo "$4: the wine server of $2 had not ended $3 s later; the programs it still ran:" >&2
   wine_prefix_programs "$2" | sed 's/^/  /' >&2
   end_wine_server "$1" "$2"
