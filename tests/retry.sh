@@ -82,7 +82,7 @@ retry_once() {  # WINE PREFIX WHAT ATTEMPT [ARGUMENTS...]
 # hung under another Wine: they are listed, the server is ended, and it fails.
 retry_server_ends() {  # WINE PREFIX LIMIT WHAT
   local found id
-  WINEPREFIX=$2 timeout -k 5 "$3" $(wine_server_command "$1") -w >/dev/null 2>&1 && return 0
+  wine_server_ends_within "$1" "$2" "$3" && return 0
   if [ "$1" = wine32 ]; then
     RETRY_SERVERS=""
     retry_note_servers "$2"

@@ -4,6 +4,7 @@
 #   wine_server_pids PREFIX      prints the pids of the prefix's running wine servers
 #   end_wine_server WINE PREFIX  ends the prefix's wine server and its programs, within 20 s
 #   wine_server_command WINE     prints the command that reaches the prefix's wine server under that Wine
+#   wine_server_ends_within WINE PREFIX LIMIT   whether the prefix's wine server ends within LIMIT s
 #   wait_wine_server WINE PREFIX LIMIT WHAT
 #                                waits up to LIMIT s for the prefix's wine server to end (its programs ended, the
 #                                registry saved); when it has not, says which programs it still ran, ends it, and fails
@@ -53,10 +54,14 @@ wine_server_command() {  # WINE
 }
 
 wait_wine_server() {  # WINE PREFIX LIMIT WHAT
+  wine_server_ends_within "$1" "$2" "$3" || end_wine_server_still_running "$@"
+}
+
+# Whether the prefix's wine server ends within LIMIT s.
+wine_server_ends_within() {  # WINE PREFIX LIMIT
   local server
   server=$(wine_server_command "$1") || return 2
-  WINEPREFIX=$2 timeout -k 5 "$3" $server -w >/dev/null 2>&1 && return 0
-  end_wine_server_still_running "$@"
+  WINEPREFIX=$2 timeout -k 5 "$3" $server -w >/dev/null 2>&1
 }
 
 # Says which programs the prefix's server still runs LIMIT s on, ends it, and fails.
