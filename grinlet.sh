@@ -8,8 +8,9 @@
 #   ./grinlet.sh build  builds only (host, win32, win64)
 #   ./grinlet.sh release  builds the 32-bit program and packs build/dist/Grinlet-<version>-win32.zip
 #                       and its SHA-256 sums file, build/dist/SHA256SUMS
-#   ./grinlet.sh stability [N [JOBS]]  runs each Windows-side and real-window test of the 64-bit build N times (10)
-#                       in a row under Wine 8 and prints how many passed (tests/stability.sh); stability-wine10: Wine 10
+#   ./grinlet.sh stability [N [REGEX]]  runs the tests of the 64-bit build under Wine 8 (those whose names match
+#                       REGEX) N times (10), as the test command runs them, and prints how many times each passed;
+#                       stability-wine10: under Wine 10, in the trixie chroot's session
 #   ./grinlet.sh readme-pictures  takes the README's pictures of the palette and the tray menu (tools/readme-pictures.sh)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -17,18 +18,9 @@ ROOT=$PWD
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # A Japanese program: wine runs it in a Japanese locale (Shift-JIS code page, Japanese UI fonts).
 export LANG=ja_JP.UTF-8
-# Two wine prefixes inside the build tree: one for running the program, one for the tests, where
-# windows are unmanaged (no window manager to wait for) and nothing the user does can interfere.
+# The wine prefix for running the program; each test target's (tests/targets) has a test prefix of its own.
 RUN_PREFIX="$ROOT/build/wine-run"
-TEST_PREFIX="$ROOT/build/wine-test"
-# The 32-bit tests' prefix, used by the i386 chroot's wine; the build tree has the same path in there.
-export GRINLET_WINE32_PREFIX="$ROOT/build/wine32-test"
-# Wine 10's prefix for the 64-bit tests: the second Windows, in the trixie chroot (tests/wine10/env.sh).
-WINE10_PREFIX="$ROOT/build/wine10-test"
-# How wine is reached: the host's for 64-bit programs; prepare_wine_prefix also serves the chroot's. WINE_NAME names that
-# Wine for end_wine_server (tests/wine-server.sh): wine8, wine32 or wine10.
-WINE_IN=()
-WINE_NAME=wine8
+source tests/testenv.sh  # load_target, japanese_locale, make_test_prefix
 
 PACKAGES=(cmake ninja-build g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64 g++-mingw-w64-i686-win32 g++-mingw-w64-x86-64-win32
           googletest libgtest-dev
@@ -54,7 +46,9 @@ configure_and_build() {  # $1: build folder, then cmake arguments
   # compiler (before the toolchain files named the win32 model's) is configured afresh.
   grep -qs '^set(CMAKE_CXX_COMPILER ".*-posix")$' "$dir"/CMakeFiles/*/CMakeCXXCompiler.cmake && set -- --fresh "$@"
   # Always configured, so that a tree made with other settings gets today's (quick when nothing changed).
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  # A toolchain file counts only when a tree is first made: cmake's warning that a later configure did not use it is
+  # no warning.
+  cmake -S . -B "$dir" -G Ninja --no-warn-unused-cli "$@" >/dev/null
   cmake --build "$dir"
 }
 
@@ -62,74 +56,46 @@ build_all() {
   configure_and_build build/host
   # Tests on in both (bench/run.sh may have made these trees without them).
   configure_and_build build/win64 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DGRINLET_TESTS=ON \
-    -DGRINLET_WINEPREFIX="$TEST_PREFIX"
+    -DGRINLET_TARGET=win64
   configure_and_build build/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-i686.cmake -DGRINLET_TESTS=ON \
-    -DGRINLET_WINEPREFIX="$GRINLET_WINE32_PREFIX"
+    -DGRINLET_TARGET=win32
+  # Wine 10 runs build/win64's programs; its tests have a tree of their own, in which nothing is compiled.
+  cmake -S tests/targets -B build/win64-wine10 -G Ninja -DGRINLET_TARGET=win64-wine10 >/dev/null
 }
 
-# Wine takes its locale, and with it the ANSI code page (932), from the C library: without a
-# compiled ja_JP.UTF-8 it falls back to English and code page 1252, and ANSI programs such as the
-# help viewer then show Shift-JIS titles as mojibake. Compile it into the build tree when the
-# system has none.
-prepare_japanese_locale() {
-  locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8' && return 0
-  if [ ! -f build/locale/ja_JP.UTF-8/LC_CTYPE ]; then
-    mkdir -p build/locale
-    localedef -i ja_JP -f UTF-8 build/locale/ja_JP.UTF-8 || { echo "could not compile the ja_JP.UTF-8 locale" >&2; return 1; }
-  fi
-  export LOCPATH="$ROOT/build/locale"
-}
+prepare_japanese_locale() { japanese_locale; }
 
 source tests/xvfb.sh  # start_xvfb
-source tests/wine-server.sh  # end_wine_server
+source tests/wine-server.sh  # end_wine_server, wait_wine_server
 
-# Creates the prefix on first use. $1: "test" for the test prefix, of which a copy is kept as it is made, before
-# anything runs in it: "$WINEPREFIX-fresh", which tests/realwindow/traces.sh copies for a fresh prefix of its own in a
-# second or two, where making one costs the time printed below, and its settings made again. A test prefix made
-# before such copies were kept is made again.
-prepare_wine_prefix() {
-  if [ "${1:-}" = test ] && [ -f "$WINEPREFIX/system.reg" ] &&
-     { [ ! -f "$WINEPREFIX-fresh/system.reg" ] || ! grep -q '^"ShowCrashDialog"=dword:00000000' "$WINEPREFIX/user.reg"; }; then
-    rm -rf "$WINEPREFIX" "$WINEPREFIX-fresh"
-  fi
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    echo "Creating the wine prefix $WINEPREFIX (first time only)..."
-    local started=$SECONDS
-    timeout -k 10 600 "${WINE_IN[@]}" wineboot -i >/dev/null 2>&1 || true
-    # The window's Japanese font, as Debian's IPA fonts provide it.
-    "${WINE_IN[@]}" wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' /d 'IPAPGothic' /f >/dev/null 2>&1
-    "${WINE_IN[@]}" wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS UI Gothic' /d 'IPAPGothic' /f >/dev/null 2>&1
-    # Caption buttons are drawn with the Marlett font, which Debian's fonts-wine holds but wine
-    # does not register: without it they show the letters 0, 1 and r.
-    "${WINE_IN[@]}" wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' /v 'Marlett (TrueType)' \
-      /d 'Z:\usr\share\wine\fonts\marlett.ttf' /f >/dev/null 2>&1
-    if [ "${1:-}" = test ]; then
-      "${WINE_IN[@]}" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
-      # A program that crashes reports it on its standard error and ends: the "Program Error" box would wait for a
-      # click that no test gives, and the test with it.
-      "${WINE_IN[@]}" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
-    fi
-    wait_wine_server "$WINE_NAME" "$WINEPREFIX" 120 "making the wine prefix" || return 1
-    if [ "${1:-}" = test ]; then
-      rm -rf "$WINEPREFIX-fresh"
-      cp -a "$WINEPREFIX" "$WINEPREFIX-fresh.partial" && mv "$WINEPREFIX-fresh.partial" "$WINEPREFIX-fresh"
-    fi
-    echo "Made the wine prefix $WINEPREFIX in $((SECONDS - started)) s"
-  fi
+# The prefix for running the program, made on first use.
+prepare_run_prefix() {
+  [ -f "$WINEPREFIX/system.reg" ] && return 0
+  echo "Creating the wine prefix $WINEPREFIX (first time only)..."
+  timeout -k 10 600 wineboot -i >/dev/null 2>&1 || true
+  # The window's Japanese font, as Debian's IPA fonts provide it.
+  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' /d 'IPAPGothic' /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS UI Gothic' /d 'IPAPGothic' /f >/dev/null 2>&1
+  # Caption buttons are drawn with the Marlett font, which Debian's fonts-wine holds but wine
+  # does not register: without it they show the letters 0, 1 and r.
+  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' /v 'Marlett (TrueType)' \
+    /d 'Z:\usr\share\wine\fonts\marlett.ttf' /f >/dev/null 2>&1
+  wait_wine_server "$WINEPREFIX" 120 "making the wine prefix"
 }
 
 run_program() {
   local exe=build/win64/Grinlet.exe
   export WINEPREFIX="$RUN_PREFIX"
   prepare_japanese_locale
+  load_target win64   # the host's Wine
   if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
-    prepare_wine_prefix
+    prepare_run_prefix
     exec wine "$exe"
   fi
   # No display: prove the build on a private one, keep a screenshot, close the program.
   start_xvfb
-  trap 'end_wine_server wine8 "$RUN_PREFIX"; kill $XVFB_PID 2>/dev/null || true' EXIT
-  prepare_wine_prefix
+  trap 'end_wine_server "$RUN_PREFIX"; kill $XVFB_PID 2>/dev/null || true' EXIT
+  prepare_run_prefix
   icewm >/dev/null 2>&1 &
   wine "$exe" &
   local pid=$! window=""
@@ -151,39 +117,45 @@ run_program() {
   echo "Screenshot: $ROOT/build/screenshots/grinlet.png"
 }
 
-# Every test layer; $1: "all" (both builds, both Wines) or "64" (the 64-bit build under Wine 8 only).
-# The layers run side by side, each on a virtual display and in wine prefixes of its own (real-window tests take
-# the focus and find windows by their titles), each with its output in build/logs/LAYER.log, printed whole when
-# the layer ends. A layer that fails fails the command. Every test or start done again is listed at the end
-# (build/retries.log, tests/retry.sh).
+# Every test layer; $1: "all" (both builds, every Wine) or "64" (the 64-bit build under Wine 8 only).
+# The layers run side by side, each with its output in build/logs/LAYER.log; a layer's tests run side by side too,
+# each on a virtual display and in a wine prefix of its own (tests/run-test). The command prints a layer's summary when
+# it ends, its whole log only when it fails, and at the end one table of the layers, one line "N passed, M failed" and
+# every test done again (build/retries.log, tests/retry.sh). A layer that fails fails the command.
 run_tests() {
   prepare_japanese_locale
-  rm -rf build/realwindow/failures.log build/*/Testing/Temporary/LastTestsFailed.log build/retries.log
-  start_layer wine8 run_wine8_layer
+  rm -rf build/*/Testing/Temporary/LastTestsFailed.log build/retries.log build/*/runs
+  start_layer host run_host_layer
+  start_layer wine8 run_target_layer win64
   if [ "$1" = all ]; then
-    start_layer wine32 run_in_session tests/wine32/env.sh test-in-session wine32
-    start_layer wine10 run_in_session tests/wine10/env.sh test-in-session wine10
+    start_layer wine32 run_in_session tests/wine32/env.sh test-in-session win32
+    start_layer wine10 run_in_session tests/wine10/env.sh test-in-session win64-wine10
   fi
   start_layer release run_release_layer
   start_layer mutation run_mutation_layer
   local failed=0
   wait_for_layers || failed=1
+  print_table || failed=1
   [ $failed -eq 0 ] || print_failures
   print_retries || failed=1
   return $failed
 }
 
-# Runs a layer in the background, its output to its log. LAYERS maps each job to its layer.
-declare -A LAYERS=()
+# Runs a layer in the background, its output to its log. LAYERS maps each job to its layer; LAYER_STARTED and
+# LAYER_ENDED hold its times, LAYER_STATUS how it ended.
+declare -A LAYERS=() LAYER_STARTED=() LAYER_ENDED=() LAYER_STATUS=()
+LAYER_ORDER=()
 start_layer() {  # NAME COMMAND...
   local name=$1; shift
   mkdir -p build/logs
   ("$@") >"build/logs/$name.log" 2>&1 &
   LAYERS[$!]=$name
+  LAYER_STARTED[$name]=$SECONDS
+  LAYER_ORDER+=("$name")
   echo "-- layer $name started (log: build/logs/$name.log)"
 }
 
-# Prints each layer's log as it ends; fails when any layer failed.
+# As each layer ends: its summary, or its whole log when it failed. Fails when any layer failed.
 wait_for_layers() {
   local failed=0 pid status name watcher
   watch_layers &
@@ -193,13 +165,54 @@ wait_for_layers() {
     wait -n -p pid "${!LAYERS[@]}" || status=$?
     name=${LAYERS[$pid]}
     unset "LAYERS[$pid]"
-    cat "build/logs/$name.log"
-    if [ $status -eq 0 ]; then echo "-- layer $name passed ($(elapsed) since the start)"
-    else echo "-- layer $name FAILED ($(elapsed) since the start)"; failed=1; fi
+    LAYER_ENDED[$name]=$SECONDS
+    LAYER_STATUS[$name]=$status
+    if [ $status -eq 0 ]; then
+      echo "-- layer $name passed ($(elapsed) since the start): $(layer_summary "$name")"
+    else
+      echo "-- layer $name FAILED ($(elapsed) since the start); its log, build/logs/$name.log:"
+      sed 's/^/   /' "build/logs/$name.log"
+      failed=1
+    fi
   done
   # A watcher that is stopping a layer finishes with its processes first.
   if [ -e build/logs/stopping ]; then wait "$watcher" || true; else kill "$watcher" 2>/dev/null || true; fi
   return $failed
+}
+
+# A layer's counts as "PASSED FAILED": CTest's closing line for a layer of CTest tests ("N% tests passed, M tests
+# failed out of T"), otherwise the layer as one test.
+layer_counts() {  # NAME
+  local log="build/logs/$1.log" line total failed
+  line=$(grep -aE '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
+  if [ -n "$line" ]; then
+    failed=$(sed -E 's/.* ([0-9]+) tests? failed.*/\1/' <<<"$line")
+    total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
+    echo "$((total - failed)) $failed"
+  elif [ "${LAYER_STATUS[$1]}" -eq 0 ]; then echo "1 0"
+  else echo "0 1"; fi
+}
+
+# What a layer that passed says of itself: CTest's closing line, or its log's last line.
+layer_summary() {  # NAME
+  local log="build/logs/$1.log"
+  grep -aE '^[0-9]+% tests passed' "$log" | tail -n 1 | grep . || tail -n 1 "$log" | cut -c1-200
+}
+
+# The closing table: each layer, its tests passed and failed, its time; then the whole run's line.
+print_table() {
+  local name counts passed=0 failed=0
+  echo "== layers"
+  printf '   %-14s %7s %7s %9s\n' layer passed failed time
+  for name in "${LAYER_ORDER[@]}"; do
+    [ -n "${LAYER_ENDED[$name]:-}" ] || continue
+    counts=$(layer_counts "$name")
+    printf '   %-14s %7s %7s %9s\n' "$name" ${counts} \
+      "$(minutes $((LAYER_ENDED[$name] - LAYER_STARTED[$name])))"
+    passed=$((passed + ${counts% *})) failed=$((failed + ${counts#* }))
+  done
+  echo "$passed passed, $failed failed (in $(elapsed))"
+  [ "$failed" -eq 0 ]
 }
 
 # Beside wait_for_layers: every 5 minutes, which layers still run and the last line of each one's log, so that a long
@@ -247,34 +260,32 @@ end_process_tree() {  # PID
   kill -KILL $pids 2>/dev/null || true
 }
 
-elapsed() { echo "$((SECONDS / 60)) min $((SECONDS % 60)) s"; }
+minutes() { echo "$(($1 / 60)) min $(($1 % 60)) s"; }
+elapsed() { minutes "$SECONDS"; }
 
-# Starts this layer's own display; its wine servers and display end with it.
-open_display() {  # TEST_PREFIX [SIZE]
-  start_xvfb "${2:-}"
-  trap "end_wine_servers '$1'; kill \$XVFB_PID 2>/dev/null || true" EXIT
+# Starts a display of the caller's own; it ends with the caller.
+open_display() {  # [SIZE]
+  start_xvfb "${1:-}"
+  trap "kill \$XVFB_PID 2>/dev/null || true" EXIT
 }
 
-# The 64-bit build under the host's Wine 8, after the host tests.
-run_wine8_layer() {
-  local failed=0
-  export WINEPREFIX="$TEST_PREFIX"
-  open_display "$TEST_PREFIX"
-  prepare_wine_prefix test
+# The host tests, one at a time, on a display of their own.
+run_host_layer() {
+  open_display
   echo "== host tests"
-  (cd build/host && ctest --output-on-failure --timeout 600) || failed=1
-  echo "== Windows-side tests, 64-bit (Wine 8)"
-  run_win64_ctest build/win64 || failed=1
-  end_wine_servers "$TEST_PREFIX"
-  echo "== real-window tests, 64-bit (Wine 8 on Xvfb)"
-  RW_BUILDS=win64 bash tests/realwindow/run-all.sh || failed=1
-  return $failed
+  (cd build/host && ctest --output-on-failure --timeout 600)
 }
 
-# CTest over build/win64's test programs, from TREE (where CTest keeps this run's records). The programs keep
-# their placement file beside themselves, so one run of them at a time: Wine 8's and Wine 10's take turns.
-run_win64_ctest() {  # TREE [CTEST OPTIONS...]
-  (cd "$1" && flock "$ROOT/build/win64/tests-running.lock" ctest --output-on-failure "${@:2}")
+# How many tests of a layer run side by side: a third of the CPUs (GRINLET_TEST_JOBS says otherwise), as the three
+# Wines' layers run at once.
+test_jobs() { echo "${GRINLET_TEST_JOBS:-$(( $(nproc) / 3 > 0 ? $(nproc) / 3 : 1 ))}"; }
+
+# Every test of a target (Windows-side and real-window) in its tree, side by side, its prefix made first.
+run_target_layer() {  # TARGET [CTEST OPTIONS...]
+  load_target "$1"
+  make_test_prefix || return 1
+  echo "== the tests of $1 ($TARGET_WINE_NAME), $(test_jobs) side by side"
+  (cd "$TARGET_TESTS" && ctest --output-on-failure -j "$(test_jobs)" "${@:2}")
 }
 
 # The chroots, when missing or incomplete, built while the programs are compiled (downloads and disk, mostly);
@@ -290,7 +301,7 @@ build_systems() {
 # The layers that need a chroot, run inside its session (which builds the chroot first when it is missing).
 run_in_session() {  # ENV_SCRIPT GRINLET_COMMAND...
   local sudo=()
-  [ "$(id -u)" -eq 0 ] || sudo=(sudo --preserve-env=LOCPATH,GRINLET_WINE32_PREFIX,GRINLET_I386_DIR,GRINLET_TRIXIE_DIR)
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo --preserve-env=LOCPATH,GRINLET_I386_DIR,GRINLET_TRIXIE_DIR,GRINLET_TEST_JOBS)
   "${sudo[@]}" "$1" session ./grinlet.sh "${@:2}"
 }
 
@@ -314,78 +325,45 @@ print_failures() {
   for list in build/*/Testing/Temporary/LastTestsFailed.log; do
     [ -s "$list" ] && sed "s|^|${list%%/Testing/*}: test |" "$list"
   done
-  [ -s build/realwindow/failures.log ] && cat build/realwindow/failures.log
   return 0
 }
 
-# Ends the wine servers of a test prefix and of its DPI copies, with every program they still run: a test
-# that CTest stopped leaves its programs behind, and they must not reach into the next layer's windows.
-end_wine_servers() {  # BASE_PREFIX
-  local prefix
-  for prefix in "$1" "$1"-dpi*; do
-    [ -f "$prefix/system.reg" ] || continue
-    end_wine_server "$WINE_NAME" "$prefix"
+# The tests of a target N times, each round as the test command runs them (tests/run-test, side by side), and how many
+# times each passed: one line a test, "NAME PASSED/N", and a last line with how many passed every round.
+run_stability() {  # TARGET N [REGEX]
+  prepare_japanese_locale
+  load_target "$1"
+  make_test_prefix || return 1
+  local runs=$2 round started=$SECONDS results
+  results=$(mktemp)
+  echo "== stability: the tests of $1 $runs times, $(test_jobs) side by side ($(git rev-parse --short HEAD), $(date -u +%F))"
+  (cd "$TARGET_TESTS" && ctest -N ${3:+-R "$3"}) | sed -n 's/^ *Test *#[0-9]*: //p' | sort >"$results.names"
+  [ -s "$results.names" ] || { echo "stability: no test named ${3:-}" >&2; return 1; }
+  for round in $(seq "$runs"); do
+    (cd "$TARGET_TESTS" && rm -f Testing/Temporary/LastTestsFailed.log &&
+      ctest -j "$(test_jobs)" ${3:+-R "$3"} >"$TARGET_TESTS/Testing/stability.$round.log" 2>&1)
+    sed 's/^[0-9]*://' "$TARGET_TESTS/Testing/Temporary/LastTestsFailed.log" 2>/dev/null >>"$results" || true
+    echo "   round $round of $runs: $(grep -aE '^[0-9]+% tests passed' "$TARGET_TESTS/Testing/stability.$round.log")"
   done
+  local name failures all=0 every=0
+  while read -r name; do
+    failures=$(grep -cxF "$name" "$results")
+    echo "$name $((runs - failures))/$runs"
+    all=$((all + 1)); [ "$failures" -ne 0 ] || every=$((every + 1))
+  done <"$results.names"
+  rm -f "$results" "$results.names"
+  echo "== stability: $every of $all tests passed $runs of $runs, in $(minutes $((SECONDS - started)))"
+  [ "$every" -eq "$all" ]
 }
 
-# The layers that need a chroot, inside its session: the 32-bit build under Wine 8 in the i386 chroot, or the
-# 64-bit build under Wine 10 in the trixie chroot.
-run_tests_in_session() {  # wine32 | wine10
-  local failed=0
-  case "$1" in
-    wine32)
-      WINE_IN=(tests/wine32/env.sh exec) WINE_NAME=wine32
-      export WINEPREFIX="$GRINLET_WINE32_PREFIX"
-      open_display "$WINEPREFIX"
-      prepare_wine_prefix test
-      echo "== Windows-side tests, 32-bit (Wine 8 in the i386 chroot)"
-      # Each test once: tests/wine32-run runs a program again only when the emulated wine server was shown to have
-      # stopped answering (tests/retry.sh), and build/retries.log says so.
-      (cd build/win32 && ctest --output-on-failure) || failed=1
-      end_wine_servers "$WINEPREFIX"
-      echo "== real-window tests, 32-bit (Wine 8 in the i386 chroot, on Xvfb)"
-      RW_BUILDS=win32 bash tests/realwindow/run-all.sh || failed=1 ;;
-    wine10)
-      WINE_IN=(tests/wine10/env.sh exec) WINE_NAME=wine10
-      export WINEPREFIX="$WINE10_PREFIX" GRINLET_WINE10_PREFIX="$WINE10_PREFIX"
-      # A screen that holds the window at 300 % (360 x 900) whole: Wine 10 runs the DPI tests at 288 DPI.
-      open_display "$WINEPREFIX" 1920x1200
-      prepare_wine_prefix test
-      echo "== real-window tests, 64-bit (Wine 10 in the trixie chroot, on Xvfb)"
-      RW_BUILDS=win64-wine10 bash tests/realwindow/run-all.sh || failed=1
-      end_wine_servers "$WINEPREFIX"
-      echo "== Windows-side tests, 64-bit (Wine 10 in the trixie chroot)"
-      # The same test programs as Wine 8's (wine-run takes them to Wine 10), the DPI tests at every step too, with
-      # CTest's records of this run in a tree of their own whose tests are build/win64's.
-      mkdir -p build/win64-wine10
-      echo "subdirs(\"$ROOT/build/win64\")" >build/win64-wine10/CTestTestfile.cmake
-      run_win64_ctest build/win64-wine10 || failed=1 ;;
-  esac
-  return $failed
-}
-
-# Each Windows-side and real-window test of the 64-bit build N times in a row (tests/stability.sh), under Wine 8 or,
-# inside the trixie chroot's session, Wine 10.
-run_stability() {  # wine8|wine10 N JOBS [TEST...]
-  prepare_japanese_locale
-  if [ "$1" = wine10 ]; then
-    WINE_IN=(tests/wine10/env.sh exec) WINE_NAME=wine10
-    export WINEPREFIX="$WINE10_PREFIX" GRINLET_WINE10_PREFIX="$WINE10_PREFIX"
-  else
-    export WINEPREFIX="$TEST_PREFIX"
-  fi
-  open_display "$WINEPREFIX"
-  prepare_wine_prefix test
-  end_wine_servers "$WINEPREFIX"
-  bash tests/stability.sh "${@:2}"
-}
-
-# The README's pictures, on a private display large enough for the palette at 300 %, in the test prefix's settings.
+# The README's pictures, on a private display large enough for the palette at 300 %, beside the test prefix of the
+# host's Wine (tools/readme-pictures.sh makes a prefix of its own at each scaling beside it).
 take_readme_pictures() {
-  export WINEPREFIX="$TEST_PREFIX"
+  load_target win64
+  export WINEPREFIX="$TARGET_PREFIX"
   prepare_japanese_locale
-  open_display "$TEST_PREFIX" 1600x1800
-  prepare_wine_prefix test
+  open_display 1600x1800
+  make_test_prefix
   bash tools/readme-pictures.sh
 }
 
@@ -416,11 +394,11 @@ case "${1:-}" in
   run) install_packages; build_all; run_program ;;
   test) install_packages; build_systems; build_all; run_tests all ;;
   test64) install_packages; rm -rf build/logs; build_all; run_tests 64 ;;
-  test-in-session) run_tests_in_session "$2" ;;   # started by "test" through tests/wine32/env.sh or wine10/env.sh
-  stability) install_packages; build_all; run_stability wine8 "${2:-10}" "${3:-4}" "${@:4}" ;;
+  test-in-session) run_target_layer "$2" ;;   # started by "test" through tests/wine32/env.sh or wine10/env.sh
+  stability) install_packages; build_all; run_stability win64 "${2:-10}" "${3:-}" ;;
   stability-wine10) install_packages; build_all
-    run_in_session tests/wine10/env.sh stability-in-session "${2:-10}" "${3:-4}" "${@:4}" ;;
-  stability-in-session) run_stability wine10 "${@:2}" ;;   # started by stability-wine10 through tests/wine10/env.sh
+    run_in_session tests/wine10/env.sh stability-in-session win64-wine10 "${2:-10}" "${3:-}" ;;
+  stability-in-session) run_stability "${@:2}" ;;   # started by stability-wine10 through tests/wine10/env.sh
   build) install_packages; build_all ;;
   release) install_packages; build_all; make_release ;;
   readme-pictures) install_packages; build_all; take_readme_pictures ;;

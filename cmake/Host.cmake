@@ -40,8 +40,9 @@ if(GRINLET_TESTS)
   add_test(NAME host.doc_links COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/host/doc_links.py ${CMAKE_SOURCE_DIR})
 endif()
 
-# The one door for repeats in the test layers (tests/retry.sh), through tests/wine32-run and the real-window start,
-# against a stand-in for the emulated Wine (tests/host/standin/env.sh), on a virtual display of its own.
+# The one rule of every test under Wine (tests/run-test) and the one door for repeats (tests/retry.sh), against a
+# stand-in for the emulated Wine (tests/host/standin), each on a virtual display of its own.
 if(GRINLET_TESTS)
   add_test(NAME host.retries COMMAND bash ${CMAKE_SOURCE_DIR}/tests/host/retry_test.sh)
+  add_test(NAME host.test_rule COMMAND bash ${CMAKE_SOURCE_DIR}/tests/host/rule_test.sh)
 endif()

@@ -54,11 +54,12 @@ configure_file(${CMAKE_SOURCE_DIR}/help/Grinlet.hlp ${CMAKE_BINARY_DIR}/Grinlet.
 configure_file(${CMAKE_SOURCE_DIR}/help/Grinlet.html ${CMAKE_BINARY_DIR}/Grinlet.html COPYONLY)
 
 if(GRINLET_TESTS)
-  # 64-bit programs run in the host's wine; 32-bit ones in the i386 chroot's (tests/wine32/env.sh).
+  # The Wine whose tests this tree holds (tests/targets): 64-bit programs run in the host's Wine 8, 32-bit ones in
+  # the i386 chroot's (tests/wine32/env.sh); Wine 10's tests of the 64-bit programs have a tree of their own.
   if(CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/wine-run)
+    set(GRINLET_TARGET win64 CACHE STRING "The test target of this tree's tests (tests/targets/NAME.sh)")
   else()
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/wine32-run)
+    set(GRINLET_TARGET win32 CACHE STRING "The test target of this tree's tests (tests/targets/NAME.sh)")
   endif()
   add_subdirectory(tests/win)
 endif()

@@ -77,7 +77,8 @@ build() {
     command -v "$tool" >/dev/null || die "building it failed at the step: checking the host's tools ($tool is missing)"
   done
   before_build
-  step "removing the incomplete chroot"
+  # On a fresh machine there is nothing to remove, and nothing is said.
+  [ ! -d "$CHROOT" ] || step "removing the incomplete chroot"
   remove_chroot
   step "debootstrap of Debian $SUITE ($ARCH) into $CHROOT"
   debootstrap --arch="$ARCH" --variant=minbase "$SUITE" "$CHROOT" "$(mirror)"

@@ -187,7 +187,7 @@ for dpi in ${RW_DPIS:-144 192 288}; do
   check_tray_icon "$shot" "$size"
   quit "at $dpi DPI the program"
   # This prefix's server ends, and its notification area with it.
-  wait_wine_server "$RW_WINE_NAME" "$WINEPREFIX" 60 "at $dpi DPI" || fail "at $dpi DPI the programs did not end"
+  wait_wine_server "$WINEPREFIX" 60 "at $dpi DPI" || fail "at $dpi DPI the programs did not end"
   stop_panel
   stop_large_display
 done

@@ -1,13 +1,23 @@
 # Shared steps of the real-window tests: start the built Grinlet.exe under wine on the test
 # display, find its window, drive it with xdotool, read the X clipboard, check how it ended.
-# Source it from a test script; it expects DISPLAY and WINEPREFIX (./grinlet.sh test sets both).
-# RW_BUILD chooses the build and its wine: win64 (default), win64-wine10 or win32 (see wine.sh); a script that runs
-# programs only through rw_start, rw_wine and rw_build_helper works on all of them unchanged.
+# Source it from a test script. Each script is a CTest test of every target (rw.NAME.TARGET, cmake/TestTargets.cmake),
+# run by tests/run-test, which gives it its display, a prefix of its own and GRINLET_TARGET (tests/targets): run one with
+# `ctest -R rw.NAME` in the target's tree. A script that runs programs only through rw_start, rw_wine and
+# rw_build_helper works on every target unchanged.
 set -euo pipefail
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-source "$ROOT/tests/realwindow/wine.sh"
-source "$ROOT/tests/retry.sh"  # retry_once: the one door for doing anything again
-EXE=${RW_EXE:-$ROOT/build/$RW_TREE/Grinlet.exe}
+source "$ROOT/tests/testenv.sh"
+[ -n "${GRINLET_TARGET:-}" ] && [ -n "${DISPLAY:-}" ] && [ -n "${WINEPREFIX:-}" ] ||
+  { echo "$(basename "$0"): run it through CTest (ctest -R rw.$(basename "$0" .sh)), which runs it by tests/run-test" >&2
+    exit 2; }
+load_target "$GRINLET_TARGET"
+source "$ROOT/tests/wine-server.sh"
+# The target as the scripts name it: the build, its Wine, the compiler of helper programs, the pause for the program to
+# answer a key, the DPIs of the scaling test.
+RW_BUILD=$TARGET_NAME RW_WINE_NAME=$TARGET_WINE_NAME RW_CXX=$TARGET_CXX RW_SETTLE=$TARGET_SETTLE RW_DPIS=$TARGET_DPIS
+RW_WINE=("${TARGET_WINE_COMMAND[@]}")
+RW_WINESERVER=("${TARGET_WINESERVER_COMMAND[@]}")
+EXE=${RW_EXE:-$TARGET_PROGRAMS/Grinlet.exe}
 SHOTS="$ROOT/build/screenshots/$RW_BUILD"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" LANG=ja_JP.UTF-8
 mkdir -p "$SHOTS"
@@ -20,9 +30,19 @@ RW_DIR=$(mktemp -d "$ROOT/build/realwindow/run.XXXXXX")
 cp "$EXE" "$RW_DIR/Grinlet.exe"
 RW_PID=""
 RW_EXIT="$RW_DIR.exit"   # the program's exit code, written by the shell that started it
+RW_CLEANUPS=()
 trap 'rw_cleanup' EXIT
 
+# A script's own clean-up, run at its end before lib.sh's own (last added, first run): a script adds to the list and
+# never replaces the trap.
+rw_on_exit() {  # COMMAND (a line for eval)
+  RW_CLEANUPS=("$1" "${RW_CLEANUPS[@]}")
+}
+
 rw_cleanup() {
+  local step
+  for step in "${RW_CLEANUPS[@]}"; do eval "$step" || true; done
+  RW_CLEANUPS=()
   if [ -n "$RW_PID" ]; then
     pkill -P "$RW_PID" 2>/dev/null || true
     kill "$RW_PID" 2>/dev/null || true
@@ -40,7 +60,58 @@ fail() {
     echo "  window shown: '$(xdotool getwindowname "$w" 2>/dev/null)'" >&2
   done
   rw_screenshot "failure-$(basename "$0" .sh)" >/dev/null 2>&1 || true
+  # Inside a command substitution an exit ends only that subshell, whose caller could take it for an answer ("no
+  # box"): the script itself is ended.
+  [ "$BASH_SUBSHELL" -eq 0 ] || kill -TERM $$
   exit 1
+}
+
+# Runs COMMAND until it succeeds, for up to SECONDS by the clock; fails when they have passed without.
+rw_within() {  # SECONDS COMMAND...
+  local until=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ "$SECONDS" -lt "$until" ] || return 1
+    sleep 0.25
+  done
+}
+
+# Starts a Windows program in the background in DIRECTORY; its exit code goes to EXIT_FILE when it ends. Sets RW_BG_PID.
+rw_background() {  # DIRECTORY EXIT_FILE PROGRAM [ARGUMENTS...]
+  local directory=$1 exit_file=$2
+  shift 2
+  rm -f "$exit_file"
+  # The exit code goes to a file: a command substitution cannot wait for a process of this shell that ends while it
+  # looks.
+  (cd "$directory" && "${RW_WINE[@]}" "$@"; echo $? >"$exit_file") &
+  RW_BG_PID=$!
+}
+
+# Presses a mouse button at a screen point, as a person does: the pointer there first, then the click.
+rw_click_at() {  # X Y [BUTTON [REPEAT]]
+  xdotool mousemove "$1" "$2"; sleep 0.3
+  xdotool click --repeat "${4:-1}" --delay 120 "${3:-1}"; sleep 0.8
+}
+
+# Whether a Grinlet window is shown: "yes" or "no".
+rw_window_shown() { [ -n "$(xdotool search --onlyvisible --name '^Grinlet$' 2>/dev/null)" ] && echo yes || echo no; }
+
+# How many menus are open.
+rw_open_menu_count() { rw_open_menu_heights | grep -c . || true; }
+
+# Grinlet's icon in wine's tray window, its first: just inside its left edge, below its caption. Sets ICON_X, ICON_Y.
+rw_tray_icon_point() {
+  local tray X Y WIDTH HEIGHT SCREEN WINDOW
+  tray=$(rw_wait_tray) || fail "the tray window did not appear"
+  eval "$(xdotool getwindowgeometry --shell "$tray")"
+  ICON_X=$((X + 13)) ICON_Y=$((Y + HEIGHT - 14))
+}
+
+# Clicks the minimise box of the program's window (RW_WINDOW unless told), left of the maximise and close boxes.
+rw_minimise() {  # [WINDOW]
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "${1:-$RW_WINDOW}")"
+  rw_click_at $((X + WIDTH - 50)) $((Y + 12))
 }
 
 check_eq() {  # description, expected, actual
@@ -54,22 +125,27 @@ check_eq() {  # description, expected, actual
 # $1: the current directory to start it in (default: the program's own folder).
 # RW_PROGRAM: the copy of the program to start (default: $RW_DIR/Grinlet.exe).
 # A wine process whose wine server goes away ends at once with exit code 0, showing nothing; so does Grinlet when it
-# finds another copy running. A start that ends so, while no Grinlet window and no other Grinlet process was seen, is
-# made once more only when tests/retry.sh's probe shows the emulated wine server gone or not answering.
+# finds another copy running. A start that ends so, while no Grinlet window and no other Grinlet process was seen, fails
+# as only a server that has gone would make it fail: tests/run-test then probes the server (the one door).
 # RW_START_ONCE: set by a test of the single instance, where a start that ends with exit code 0 is what a wrong
-# "already running" decision looks like: such a start is then never repeated.
+# "already running" decision looks like: such a start is never the server's fault.
 rw_start() {
-  retry_once "$RW_WINE_NAME" "$WINEPREFIX" "real-window test $(basename "$0") ($RW_BUILD): the start of Grinlet" \
-    rw_start_attempt "$@" || fail "${RW_FAILED:-the program did not start}"
+  rw_start_attempt "$@" || fail "${RW_FAILED:-the program did not start}"
   rw_wait_input
 }
 
+# What a step saw when it failed as only a wine server that has gone would make it fail, for tests/run-test's probe.
+rw_suspect() {  # WHAT
+  printf '%s\n' "$1" >"$GRINLET_SUSPECT_FILE"
+}
+
 # Waits until the program's window is there and the program waits for input (the wait of waitidle.exe: up to 10 s for
-# the window, 60 s more for the input), through the one door.
+# the window, 60 s more for the input).
 rw_wait_input() {
   rw_build_helper waitidle
-  retry_once "$RW_WINE_NAME" "$WINEPREFIX" "real-window test $(basename "$0") ($RW_BUILD): the wait for Grinlet's input" \
-    rw_wait_idle_attempt || fail "the program did not come to wait for input"
+  rw_wine "$RW_DIR/waitidle.exe" TGrinletForm && return 0
+  rw_suspect "the program's window was not found waiting for input"
+  fail "the program did not come to wait for input"
 }
 
 # Whether a Grinlet window (shown or not) is on the display, or a Grinlet process in this prefix that the start whose
@@ -98,11 +174,9 @@ rw_start_attempt() {  # [DIRECTORY]
   rw_grinlet_seen 0 && echo "before the start" >"$seen"
   # The exit code goes to a file: rw_wait_exit runs in a command substitution, which cannot wait
   # for a process of this shell that ends while it looks.
-  (cd "${1:-$(dirname "$program")}" && "${RW_WINE[@]}" "$program"; echo $? >"$RW_EXIT") &
-  RW_PID=$!
-  retry_note_servers "$WINEPREFIX"
+  rw_background "${1:-$(dirname "$program")}" "$RW_EXIT" "$program"
+  RW_PID=$RW_BG_PID
   RW_WINDOW=$(RW_SEEN=$seen rw_wait_program_window) && { rm -f "$seen"; return 0; }
-  retry_note_servers "$WINEPREFIX"
   [ -s "$RW_EXIT" ] || { RW_FAILED="the program's window did not appear"; rm -f "$seen"; return 1; }
   RW_FAILED="the program ended with exit code $(cat "$RW_EXIT") before its window appeared"
   if [ -s "$seen" ]; then
@@ -110,26 +184,17 @@ rw_start_attempt() {  # [DIRECTORY]
   elif [ -z "${RW_START_ONCE:-}" ]; then
     # As a program ends whose wine server has gone away under it: with exit code 0, or 1 after "recvmsg: Connection
     # reset by peer" (a start that met its prefix's server ending after the program before it). The probe decides.
-    RETRY_SUSPECT="the program ended with exit code $(cat "$RW_EXIT") before its window appeared, with no other Grinlet there"
+    rw_suspect "the program ended with exit code $(cat "$RW_EXIT") before its window appeared, with no other Grinlet there"
   fi
   rm -f "$seen"
-  return 1
-}
-
-# Its window is found by its class (waitidle.exe waits for it up to 10 s), then waitidle.exe waits until the program
-# takes input.
-rw_wait_idle_attempt() {
-  rw_wine "$RW_DIR/waitidle.exe" TGrinletForm && return 0
-  RETRY_SUSPECT="the program's window was not found waiting for input"
   return 1
 }
 
 # Starts the program through wine's "start" with its options (/min: the show command of a shortcut set
 # to run minimised) and returns at once: no window may show. The exit code goes where rw_start puts it.
 rw_start_with() {  # START_OPTIONS...
-  rm -f "$RW_EXIT"
-  (cd "$RW_DIR" && "${RW_WINE[@]}" start /wait "$@" /unix "$RW_DIR/Grinlet.exe"; echo $? >"$RW_EXIT") &
-  RW_PID=$!
+  rw_background "$RW_DIR" "$RW_EXIT" start /wait "$@" /unix "$RW_DIR/Grinlet.exe"
+  RW_PID=$RW_BG_PID
 }
 
 # Runs a Windows program (a path or a wine built-in such as winepath) in the wine that runs the program.
@@ -142,36 +207,56 @@ rw_build_helper() {  # NAME
   local newest; newest=$(ls -t "$source" "$ROOT"/tests/realwindow/*.h | head -n 1)
   if [ ! "$built" -nt "$newest" ]; then
     mkdir -p "$(dirname "$built")"
-    # Under a name of its own: tests run side by side (tests/stability.sh) may build the same helper at once.
+    # Under a name of its own: tests run side by side may build the same helper at once.
     "$RW_CXX" -std=c++20 -Wall -Wextra -Werror -O1 -municode -static -o "$built.$$.new" "$source" \
       && mv "$built.$$.new" "$built" || fail "the helper $1.exe did not build"
   fi
   cp "$built" "$RW_DIR/$1.exe"
 }
 
-# Prints an open message box's owner and texts (see boxtext.cpp); fails when no box has this title.
+# Prints an open message box's owner and texts (see boxtext.cpp) and succeeds; returns 1 when no box has this title
+# (boxtext's own "no box"). Any other end of boxtext.exe fails the test: a box it cannot look for is not absent.
 rw_box_texts() {  # TITLE
   [ -x "$RW_DIR/boxtext.exe" ] || rw_build_helper boxtext
-  rw_wine "$RW_DIR/boxtext.exe" "$1"
+  local status=0
+  rw_wine "$RW_DIR/boxtext.exe" "$1" || status=$?
+  [ "$status" -le 1 ] || fail "boxtext.exe could not look for a box '$1' (exit code $status)"
+  return "$status"
 }
 
-# Waits until a message box with this title is open; prints its owner and texts.
+# Whether no message box with this title is open; fails the test when boxtext.exe cannot tell.
+rw_no_box() {  # TITLE
+  ! rw_box_texts "$1" >/dev/null
+}
+
+# Waits up to 60 s (a start of boxtext.exe takes seconds under emulation) until a message box with this title is open;
+# prints its owner and texts.
 rw_wait_box() {  # TITLE
   local texts
-  for _ in $(seq 60); do
-    texts=$(rw_box_texts "$1") && { printf '%s' "$texts"; return 0; }
-    sleep 0.25
-  done
-  return 1
+  rw_within 60 rw_box_open "$1" || return 1
+  printf '%s' "$RW_BOX"
 }
+rw_box_open() { RW_BOX=$(rw_box_texts "$1"); }   # TITLE: sets RW_BOX
+
+# The help viewer as helptext.cpp reads it: text | where TEXT | close | boxes (see there). Returns 1 when there is no
+# viewer (or no such text); any other end of helptext.exe fails the test.
+rw_viewer() {  # COMMAND [TEXT]
+  [ -x "$RW_DIR/helptext.exe" ] || rw_build_helper helptext
+  local status=0
+  rw_wine "$RW_DIR/helptext.exe" "$@" | tr -d '\r'
+  status=${PIPESTATUS[0]}
+  [ "$status" -le 1 ] || fail "helptext.exe could not read the help viewer (exit code $status)"
+  return "$status"
+}
+rw_close_viewer() { rw_viewer close >/dev/null || true; }
 
 # Waits for a shown window that "xdotool search" finds with these options; prints its id.
 # RW_GIVE_UP_ON: a file whose appearance with content ends the wait at once, as failed.
 rw_wait_search() {  # SEARCH_OPTIONS...
-  local id
+  local id until=$((SECONDS + 90))
   # Up to 90 s: a cold start of wine under emulation (the 32-bit build) now and then takes far longer
   # than its usual few seconds. The wait ends as soon as the window shows.
-  for _ in $(seq 360); do
+  while [ "$SECONDS" -lt "$until" ]; do
     id=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     [ -n "${RW_GIVE_UP_ON:-}" ] && [ -s "$RW_GIVE_UP_ON" ] && return 1
@@ -186,14 +271,16 @@ rw_wait_window() { rw_wait_search --name "$1"; }
 # Waits for the window of the program that rw_start started; prints its id. Fails at once when the program ends.
 # RW_SEEN: a file that gets a line when, meanwhile, a Grinlet window or another Grinlet process is there (rw_start).
 rw_wait_program_window() {
-  local id look
-  for look in $(seq 360); do
+  local id look=0 until=$((SECONDS + 90))
+  # Up to 90 s, as rw_wait_search.
+  while [ "$SECONDS" -lt "$until" ]; do
     id=$(xdotool search --onlyvisible --name '^Grinlet$' 2>/dev/null | head -n 1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     if [ -n "${RW_SEEN:-}" ] && [ ! -s "$RW_SEEN" ] && { [ -s "$RW_EXIT" ] || [ $((look % 4)) = 1 ]; }; then
       rw_grinlet_seen "$RW_PID" && echo "while it started" >"$RW_SEEN"
     fi
     [ -s "$RW_EXIT" ] && return 1
+    look=$((look + 1))
     sleep 0.25
   done
   return 1
@@ -236,24 +323,20 @@ RW_VERSION_KEY='HKCU\Software\Wine\AppDefaults\Grinlet.exe'
 rw_windows_version() {  # [VERSION]
   # Right after the program has ended, its wine server may be shutting down as reg reaches it (seen under emulation:
   # "recvmsg: Connection reset by peer"): reg waits until that server has ended.
-  timeout -k 5 60 "${RW_WINESERVER[@]}" -w 2>/dev/null || true
-  retry_once "$RW_WINE_NAME" "$WINEPREFIX" "real-window test $(basename "$0") ($RW_BUILD): Grinlet's Windows version ${1:-put back}" \
-    rw_windows_version_attempt "$@" || fail "cannot set Grinlet's Windows version${1:+ to $1}"
-}
-
-rw_windows_version_attempt() {  # [VERSION]
-  retry_note_servers "$WINEPREFIX"
+  wine_server_ends_within "$WINEPREFIX" "$TEST_END_LIMIT" ||
+    { rw_suspect "the wine server had not ended $TEST_END_LIMIT s after the program"
+      fail "the wine server had not ended $TEST_END_LIMIT s after the program, before Grinlet's Windows version was set"; }
   if [ -n "${1:-}" ]; then
     rw_wine reg add "$RW_VERSION_KEY" /v Version /d "$1" /f >/dev/null 2>&1 && return 0
   else
     rw_wine reg delete "$RW_VERSION_KEY" /f >/dev/null 2>&1 && return 0
     rw_wine reg query "$RW_VERSION_KEY" >/dev/null 2>&1 || return 0   # no such key: nothing to put back
   fi
-  RETRY_SUSPECT="reg did not write to the registry"
-  return 1
+  rw_suspect "reg did not write to the registry"
+  fail "cannot set Grinlet's Windows version${1:+ to $1}"
 }
 
-# Both wait as a person would for the program to answer: longer under emulation (RW_SETTLE, wine.sh),
+# Both wait as a person would for the program to answer: longer under emulation (RW_SETTLE, the target's TARGET_SETTLE),
 # where keys typed while a window is still becoming active are lost.
 rw_focus() { xdotool windowfocus --sync "${1:-$RW_WINDOW}" 2>/dev/null || true; sleep "$RW_SETTLE"; }
 
@@ -281,13 +364,9 @@ rw_screenshot() {  # name
   echo "$SHOTS/$1.png"
 }
 
-# Waits for the program to end; prints its exit code.
+# Waits up to 30 s for the program to end; prints its exit code.
 rw_wait_exit() {
-  for _ in $(seq 120); do
-    [ -s "$RW_EXIT" ] && break
-    sleep 0.25
-  done
-  [ -s "$RW_EXIT" ] || fail "the program did not end"
+  rw_within 30 test -s "$RW_EXIT" || fail "the program did not end within 30 s"
   cat "$RW_EXIT"
   rm -f "$RW_EXIT"
 }
@@ -295,10 +374,10 @@ rw_wait_exit() {
 # Prints what COMMAND prints once that is EXPECTED, or what it prints after 10 s: for states that the
 # program reaches a little later under emulation (a menu opening, a window coming back).
 rw_until() {  # EXPECTED COMMAND...
-  local expected=$1 value; shift
-  for _ in $(seq 40); do
+  local expected=$1 value until=$((SECONDS + 10)); shift
+  while :; do
     value=$("$@")
-    [ "$value" = "$expected" ] && break
+    [ "$value" = "$expected" ] || [ "$SECONDS" -ge "$until" ] && break
     sleep 0.25
   done
   printf '%s' "$value"

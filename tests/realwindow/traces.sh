@@ -30,14 +30,14 @@ WINE_OWN=(
 # Grinlet's one trace: its placement file beside the program, written through a temporary file beside it.
 GRINLET_OWN=('file app/Grinlet.ini created' 'folder app changed')
 
-# A fresh prefix: a copy of the test prefix as it was made, before anything ran in it (grinlet.sh keeps it). The user
-# folders that wine links to the home folder (Documents, Desktop ...) become folders of the copy's own, so that
-# whatever is written there stays where the comparison sees it.
-TEMPLATE="$WINEPREFIX-fresh"
-[ -f "$TEMPLATE/system.reg" ] || fail "no fresh copy of the test prefix at $TEMPLATE: the test command keeps one" \
-  "when it makes the test prefix (prepare_wine_prefix in grinlet.sh)"
+# A fresh prefix: a whole copy of the test prefix as it was made, before anything ran in it (tests/run-test names it;
+# the test's own prefix shares the system's DLLs with it). The user folders that wine links to the home folder
+# (Documents, Desktop ...) become folders of the copy's own, so that whatever is written there stays where the
+# comparison sees it.
+TEMPLATE=$GRINLET_FRESH_PREFIX
+[ -f "$TEMPLATE/system.reg" ] || fail "no test prefix at $TEMPLATE to copy"
 PREFIX="$RW_DIR.prefix"
-# At the end the fresh prefix's server goes (never the test prefix's), and the prefix with it.
+# At the end the fresh prefix's server goes, and the prefix with it.
 trap '[ "$WINEPREFIX" != "$PREFIX" ] || "${RW_WINESERVER[@]}" -k 2>/dev/null || true; rw_cleanup; rm -rf "$PREFIX" "$RW_DIR".*.json "$RW_DIR.second"' EXIT
 copied=$SECONDS
 cp -a "$TEMPLATE" "$PREFIX"
@@ -56,7 +56,7 @@ rw_build_helper waitidle
 snapshot() { python3 "$ROOT/tests/realwindow/traces.py" snapshot "$RW_DIR.$1.json" "$PREFIX" "$APP" "$OTHER"; }
 changes() { python3 "$ROOT/tests/realwindow/traces.py" diff "$RW_DIR.$1.json" "$RW_DIR.$2.json"; }
 # The wine server saves the registry to the .reg files when it ends, a few seconds after its last program.
-server_ends() { wait_wine_server "$RW_WINE_NAME" "$PREFIX" 60 "traces.sh" || fail "the programs did not end"; }
+server_ends() { wait_wine_server "$PREFIX" 60 "traces.sh" || fail "the programs did not end"; }
 
 # Prints each change that none of the patterns allows.
 not_allowed() {  # CHANGES PATTERN...

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# A stand-in for tests/wine32/env.sh's "exec" (GRINLET_WINE32_ENV), for tests/host/retry_test.sh: an emulated Wine whose
-# programs and server do what the test has written into STANDIN_DIR:
+# A stand-in for a Wine's commands (tests/host/standin/fixture.sh writes a target file whose wine and wineserver are
+# "env.sh exec wine" and "env.sh exec wineserver"): an emulated Wine whose programs and server do what the test has
+# written into STANDIN_DIR:
 #   attempts       what each run of a program does, one a line, taken in turn: "hang" (nothing, never ends),
 #                  "hang-after-start" (a test's first line, then never ends), "pass" (a passing test program's lines,
 #                  exit code 0), "exit0" (at once, exit code 0), "exit1" (at once, exit code 1, as a wine client whose
 #                  server closed the connection), "exit0-window" (a hidden window named Grinlet for two seconds, then
-#                  exit code 0), "gone-hang" (ends the prefix's wine server, whose pid is in server.pid, then never
-#                  ends)
+#                  exit code 0), "gone-hang" (a wine server of the prefix that serves it for a few seconds and goes,
+#                  then never ends), "crash0" (Wine's report of a crash, then exit code 0, as Wine 8 now and then ends
+#                  a program that crashed)
 #   server-hung    present while the prefix's wine server does not answer: a new program (the probe) never ends,
 #                  nor does "wineserver -w"; "wineserver -k" ends that server
 #   programs-left  present while the server answers and still runs a program: "wineserver -w" never ends;
@@ -35,7 +37,16 @@ case "$1" in
     case "$what" in
       hang) exec sleep 1000 ;;
       hang-after-start) echo "[ RUN      ] Stand.In"; exec sleep 1000 ;;
-      gone-hang) kill "$(cat "$dir/server.pid")"; exec sleep 1000 ;;
+      gone-hang)
+        # Named as a wine server is, in the prefix's environment: tests/wine-server.sh finds it as the prefix's server.
+        bash -c 'exec -a "$0" sleep 1000' "$dir/wineserver" &
+        sleep 5; kill $!
+        exec sleep 1000 ;;
+      crash0)
+        echo "wine: Unhandled page fault on write access to 0000000000000000 at address 0000000140001555 (thread 0024), starting debugger..." >&2
+        echo "Unhandled exception: page fault on write access to 0x00000000 in 64-bit code (0x0000000140001555)." >&2
+        echo "[       OK ] Stand.In (0 ms)"
+        exit 0 ;;
       pass) echo "[ RUN      ] Stand.In"; echo "[       OK ] Stand.In (0 ms)"; exit 0 ;;
       exit0) exit 0 ;;
       exit1) echo "wine client error:0: recvmsg: Connection reset by peer" >&2; exit 1 ;;
