@@ -206,6 +206,11 @@ print_table() {
   printf '   %-14s %7s %7s %9s\n' layer passed failed time
   for name in "${LAYER_ORDER[@]}"; do
     [ -n "${LAYER_ENDED[$name]:-}" ] || continue
+    if [[ "$name" == *-system ]]; then   # the build of a chroot: no tests
+      printf '   %-14s %7s %7s %9s\n' "$name" - - "$(minutes $((LAYER_ENDED[$name] - LAYER_STARTED[$name])))"
+      [ "${LAYER_STATUS[$name]}" -eq 0 ] || failed=$((failed + 1))
+      continue
+    fi
     counts=$(layer_counts "$name")
     printf '   %-14s %7s %7s %9s\n' "$name" ${counts} \
       "$(minutes $((LAYER_ENDED[$name] - LAYER_STARTED[$name])))"
@@ -328,7 +333,7 @@ print_failures() {
   return 0
 }
 
-# The tests of a target N times, each round as the test command runs them (tests/run-test, side by side), and how many
+# The tests under Wine of a target N times, each round as the test command runs them (tests/run-test, side by side), and how many
 # times each passed: one line a test, "NAME PASSED/N", and a last line with how many passed every round.
 run_stability() {  # TARGET N [REGEX]
   prepare_japanese_locale
@@ -337,17 +342,19 @@ run_stability() {  # TARGET N [REGEX]
   local runs=$2 round started=$SECONDS results
   results=$(mktemp)
   echo "== stability: the tests of $1 $runs times, $(test_jobs) side by side ($(git rev-parse --short HEAD), $(date -u +%F))"
-  (cd "$TARGET_TESTS" && ctest -N ${3:+-R "$3"}) | sed -n 's/^ *Test *#[0-9]*: //p' | sort >"$results.names"
+  # The tests under Wine: Windows-side test programs and real-window scripts (cmake/TestTargets.cmake labels them).
+  local only=(-L '^(program|script)$' ${3:+-R "$3"})
+  (cd "$TARGET_TESTS" && ctest -N "${only[@]}") | sed -n 's/^ *Test *#[0-9]*: //p' | sort >"$results.names"
   [ -s "$results.names" ] || { echo "stability: no test named ${3:-}" >&2; return 1; }
   for round in $(seq "$runs"); do
     (cd "$TARGET_TESTS" && rm -f Testing/Temporary/LastTestsFailed.log &&
-      ctest -j "$(test_jobs)" ${3:+-R "$3"} >"$TARGET_TESTS/Testing/stability.$round.log" 2>&1)
+      ctest -j "$(test_jobs)" "${only[@]}" >"$TARGET_TESTS/Testing/stability.$round.log" 2>&1)
     sed 's/^[0-9]*://' "$TARGET_TESTS/Testing/Temporary/LastTestsFailed.log" 2>/dev/null >>"$results" || true
     echo "   round $round of $runs: $(grep -aE '^[0-9]+% tests passed' "$TARGET_TESTS/Testing/stability.$round.log")"
   done
   local name failures all=0 every=0
   while read -r name; do
-    failures=$(grep -cxF "$name" "$results")
+    failures=$(grep -cxF "$name" "$results" || true)
     echo "$name $((runs - failures))/$runs"
     all=$((all + 1)); [ "$failures" -ne 0 ] || every=$((every + 1))
   done <"$results.names"

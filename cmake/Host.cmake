@@ -45,4 +45,6 @@ endif()
 if(GRINLET_TESTS)
   add_test(NAME host.retries COMMAND bash ${CMAKE_SOURCE_DIR}/tests/host/retry_test.sh)
   add_test(NAME host.test_rule COMMAND bash ${CMAKE_SOURCE_DIR}/tests/host/rule_test.sh)
+  # The mutation check's own verdicts, on a small tree of its own.
+  add_test(NAME host.mutation COMMAND bash ${CMAKE_SOURCE_DIR}/tests/host/mutation_test.sh)
 endif()

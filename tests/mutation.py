@@ -6,6 +6,8 @@ that no test notices. Fails when one survives that is not listed below as one th
 original.
 
     python3 tests/mutation.py [BUILD_DIR]        (default: build/mutation)
+    python3 tests/mutation.py BUILD_DIR TREE     (another source tree, whose guards.py sets GUARDS and EQUIVALENT:
+                                                  the check's own test, tests/host/mutation_test.sh)
 
 What is guarded, and by which tests, is the list GUARDS: folders (every C++ file under them, .cpp, .cc, .cxx, .h, .hh
 and .hpp, in subfolders too and new files included) or files, the kind of their refusals, the host test program that
@@ -66,6 +68,8 @@ import sys
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+if len(sys.argv) > 2:   # another tree (the check's own test): its own guards
+    ROOT = os.path.abspath(sys.argv[2])
 THROWS, VALUES, BRANCHES = "throws", "values", "branches"
 
 
@@ -103,7 +107,8 @@ GUARDS = [
           ["tests/host/tray_input_test.cpp"]),
 ]
 
-# Weakenings that no input can tell apart from the original, by file and description (as the output prints it), with
+# Weakenings that no input can tell apart from the original, by file and description (as the output prints it: a number
+# by its statement, whatever its line and its wrapping), with
 # the reason. The check fails when one of these is noticed after all (then it is not equivalent: take it out), or when
 # one of them is no longer made.
 def moved_either_way(path, number, context, reason):
@@ -138,7 +143,7 @@ EQUIVALENT = {
     **moved("png/PalettePng.cpp", "0", "-1", "const int upLeft = above && !first ? above[x - bytesPerPixel] : >>0<<;",
             "above-left is missing only in the first row, where above is 0, and for a row's first pixel, where left is "
             "0: Paeth then chooses left (0 or the same as above) with -1 as with 0"),
-    **moved("png/PalettePng.cpp", "0", "1", "for (std::uint32_t n = >>0<<; n < 256; ++n) {",
+    **moved("png/PalettePng.cpp", "0", "1", "for (std::uint32_t n = >>0<<; n < 256; ++n)",
             "the CRC table's entry for 0 is 0, which the table starts with"),
     **moved_either_way("png/PalettePng.h", "0", "int width = >>0<<, height = 0;", UNSET),
     **moved_either_way("png/PalettePng.h", "0", "int width = 0, height = >>0<<;", UNSET),
@@ -146,11 +151,11 @@ EQUIVALENT = {
             "a shorter block only takes the sums' remainders more often, which leaves them as they are"),
     **moved_either_way("png/Inflate.cpp", "0", "unsigned times = >>0<<;",
                        "each of the three kinds of repeat sets how often before it is read"),
-    **moved("png/Inflate.cpp", "8", "9", "void SkipToByte() { Bits(held_ % >>8<<); }",
+    **moved("png/Inflate.cpp", "8", "9", "Bits(held_ % >>8<<);",
             "the reader holds at most 7 bits between reads (it takes a byte only while it holds fewer bits than "
             "asked), so held_ % 9 is held_ % 8"),
     **moved_either_way("png/Inflate.cpp", "8",
-                       "std::size_t BytesUsed() const { return next_ - static_cast<std::size_t>(held_ / >>8<<); }",
+                       "return next_ - static_cast<std::size_t>(held_ / >>8<<);",
                        "it is asked only after the last block, when SkipToByte has left no bit held: 0 / 7 and 0 / 9 "
                        "are 0"),
     # The tray model.
@@ -389,6 +394,64 @@ def applied(text, edits):
         last = end
     out.append(text[last:])
     return "".join(out)
+
+
+def statement_context(text, code, start, end):
+    """The statement around text[start:end], that part marked >>so<<, its comments left out and its spaces made one: the
+    same wherever its lines are and however they are wrapped. Its statement is the piece of its block between a `;`,
+    `{` or `}` outside brackets and the next (a `for`'s header and an `if`'s condition are the statement's own)."""
+    depth, block = 0, start
+    while block > 0:
+        c = code[block - 1]
+        if c == "}":
+            depth += 1
+        elif c == "{":
+            if depth == 0:
+                break
+            depth -= 1
+        block -= 1
+    brackets, lo = 0, block
+    for k in range(block, start):
+        c = code[k]
+        if c in "([":
+            brackets += 1
+        elif c in ")]":
+            brackets -= 1
+        elif brackets == 0 and c in ";{}":
+            lo = k + 1
+    hi = len(code)
+    for k in range(end, len(code)):
+        c = code[k]
+        if c in "([":
+            brackets += 1
+        elif c in ")]":
+            brackets -= 1
+        elif brackets <= 0 and c in ";{}":
+            hi = k + (1 if c == ";" else 0)
+            break
+    return shown(without_comments(text, code, lo, start) + ">>" + text[start:end] + "<<" +
+                 without_comments(text, code, end, hi))
+
+
+def without_comments(text, code, lo, hi):
+    """text[lo:hi] (which starts outside any comment or literal) with each comment made one blank."""
+    kept, k = [], lo
+    while k < hi:
+        if text.startswith("//", k) or text.startswith("/*", k):
+            end = text.find("\n" if text[k + 1] == "/" else "*/", k + 2)
+            end = hi if end < 0 else min(hi, end + (0 if text[k + 1] == "/" else 2))
+            kept.append(" ")
+            k = end
+        elif text[k] in "\"'" and code[k] == text[k] and not (text[k] == "'" and k > 0 and text[k - 1].isalnum()):
+            close = k + 1
+            while close < hi and text[close] != text[k]:
+                close += 2 if text[close] == "\\" else 1
+            kept.append(text[k:close + 1])
+            k = close + 1
+        else:
+            kept.append(text[k])
+            k += 1
+    return "".join(kept)
 
 
 def shown(text):
@@ -638,14 +701,7 @@ def with_constants(guard, path, text, numbers, compile_time):
         at_build = in_case or (declaration is not None and declaration[2] & compile_time)
         digits, suffix = m.group(1), m.group(2)
         value = int(digits, 0) if not re.fullmatch(r"0[0-7]+", digits) else int(digits, 8)
-        line_start = text.rfind("\n", 0, at) + 1
-        line_end = text.find("\n", at)
-        line_end = len(text) if line_end < 0 else line_end
-        comment = text.find("//", m.end(), line_end)
-        while comment >= 0 and code[comment] != " ":  # a // inside a string
-            comment = text.find("//", comment + 2, line_end)
-        after = text[m.end():line_end if comment < 0 else comment]
-        context = shown(text[line_start:at] + ">>" + m.group(0) + "<<" + after)
+        context = statement_context(text, code, at, m.end())
         line = text.count("\n", 0, at) + 1
         site = Site(guard, path, line, m.group(0), None, "number")
         sites.append(site)
@@ -1078,6 +1134,10 @@ def main():
               len(equivalent)))
     return 1 if survivors else 0
 
+
+if len(sys.argv) > 2:
+    with open(os.path.join(ROOT, "guards.py")) as guards:
+        exec(guards.read())
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -45,5 +45,31 @@ check "a script runs on a display of its own" yes \
   "$(grep -q "^display :[0-9]" "$work/out" && ! grep -qx "display $DISPLAY" "$work/out" && echo yes || echo no)"
 check "a script runs in a copy of the test prefix of its own" yes "$(said 'a copy of the test prefix')"
 
+# An absence check of a script (lib.sh's rw_no_box, through boxtext.exe): absent is boxtext's exit code 1 alone; a
+# helper that cannot run fails the test, also when it is asked inside a command substitution.
+cat >"$work/absent.sh" <<SCRIPT
+source "$ROOT/tests/realwindow/lib.sh"
+printf '#!/bin/sh\n' >"\$RW_DIR/boxtext.exe"
+chmod +x "\$RW_DIR/boxtext.exe"
+case "\$1" in
+  plain) rw_no_box Grinlet || fail "a box is open" ;;
+  substituted) texts=\$(rw_box_texts Grinlet) || texts="" ;;
+esac
+echo "ok: no box"
+SCRIPT
+while read -r attempt form status says; do
+  stand_in answering "$attempt"
+  got=0
+  RW_EXE="$work/Grinlet.exe" "$ROOT/tests/run-test" "$EMULATED" rw.absent script "$work/absent.sh" "$form" \
+    >"$work/out" 2>&1 || got=failed
+  check "an absence check, boxtext $attempt, $form: exit" "$status" "$got"
+  check "an absence check, boxtext $attempt, $form: says '$says'" yes "$(said "$says")"
+done <<'ROWS'
+exit1 plain       0      ok: no box
+pass  plain       failed FAIL: a box is open
+exit2 plain       failed FAIL: boxtext.exe could not look for a box 'Grinlet' (exit code 2)
+exit2 substituted failed FAIL: boxtext.exe could not look for a box 'Grinlet' (exit code 2)
+ROWS
+
 echo "rule tests: $failures failed"
 [ "$failures" -eq 0 ]

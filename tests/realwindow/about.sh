@@ -13,7 +13,7 @@ expected=$(printf 'owner: TGrinletForm disabled\nOK\n--\n<< Grinlet >> ver.0.02 
 check_eq "the about box: owned by the disabled main window, its OK button and exact text" "$expected" "$texts"
 
 rw_keys Return
-rw_box_texts Grinlet >/dev/null && fail "Enter did not close the about box"
+rw_no_box Grinlet || fail "Enter did not close the about box"
 check_eq "Enter closes the about box, leaving only the main window" 1 \
   "$(xdotool search --onlyvisible --name '^Grinlet$' | wc -l)"
 

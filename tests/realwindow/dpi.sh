@@ -13,7 +13,7 @@ INI="$RW_DIR/Grinlet.ini"
 TEST_PREFIX=$WINEPREFIX
 PANEL_PID=""
 LARGE_DISPLAY_PID=""
-trap 'stop_panel; stop_large_display; rw_cleanup' EXIT
+rw_on_exit 'stop_panel; stop_large_display'
 
 # A display as large as a 4K screen, for the scaled runs: the test display is smaller than the palette at 300 %.
 start_large_display() {
@@ -30,13 +30,14 @@ stop_large_display() {
 
 # A panel whose notification area holds icons of the system's small size at that scaling, as a desktop set
 # up for it does (icewm's own default is 24 pixels high).
+panel_shown() { xwininfo -root -tree 2>/dev/null | grep -q '"SystemTray"'; }
 start_panel() {  # ICON_SIZE
   mkdir -p "$RW_DIR/icewm"
   printf 'TrayIconMaxWidth=%s\nTrayIconMaxHeight=%s\n' "$1" "$1" >"$RW_DIR/icewm/preferences"
   ICEWM_PRIVCFG="$RW_DIR/icewm" icewm >"$RW_DIR/icewm.log" 2>&1 &
   PANEL_PID=$!
   # Seen to take over 10 s on two CPUs busy with every layer of the tests.
-  for _ in $(seq 240); do xwininfo -root -tree 2>/dev/null | grep -q '"SystemTray"' && return 0; sleep 0.25; done
+  rw_within 60 panel_shown && return 0
   kill -0 "$PANEL_PID" 2>/dev/null ||
     fail "icewm ended before its panel showed its notification area: $(head -c 600 "$RW_DIR/icewm.log")"
   fail "icewm's panel did not show its notification area within 60 s"

@@ -7,9 +7,6 @@
 # Every prefix setting changed here is put back at the end: the other scripts share the prefix.
 source "$(dirname "$0")/lib.sh"
 
-rw_build_helper helptext
-viewer() { rw_wine "$RW_DIR/helptext.exe" "$@" | tr -d '\r'; }
-close_viewer() { rw_wine "$RW_DIR/helptext.exe" close >/dev/null 2>&1 || true; }
 
 # The prefix's settings as they were, to put back.
 BROWSER_KEY='HKCU\Software\Wine\WineBrowser'
@@ -32,7 +29,7 @@ restore_prefix() {
     rw_wine reg delete "$BROWSER_KEY" /v Browsers /f >/dev/null 2>&1 || true
   fi
 }
-trap 'close_viewer; restore_prefix; rw_cleanup' EXIT
+rw_on_exit 'rw_close_viewer; restore_prefix'
 
 # The browser: a script that writes down what it was given.
 RECORD="$RW_DIR/browser.txt"
@@ -68,10 +65,7 @@ given = open(sys.argv[1], encoding="utf-8").read().strip()
 print(urllib.parse.unquote(given[len("file://"):]) if given.startswith("file://") else given)' "$RECORD"
 }
 
-wait_record() {
-  for _ in $(seq 60); do [ -s "$RECORD" ] && return 0; sleep 0.25; done
-  return 1
-}
+wait_record() { rw_within 15 test -s "$RECORD"; }
 
 for folder in "${folders[@]}"; do
   name="the folder '$(basename "$folder")'"
@@ -87,8 +81,10 @@ for folder in "${folders[@]}"; do
   wait_record || fail "$name, Windows 10: F1 started no browser"
   check_eq "$name, Windows 10: F1 hands the browser the page beside the program" \
     "$(realpath "$folder/Grinlet.html")" "$(realpath -m "$(recorded_page)")"
-  check_eq "$name, Windows 10: no help viewer" "" "$(viewer text 2>/dev/null || true)"
-  check_eq "$name, Windows 10: no error box" "" "$(rw_box_texts Grinlet 2>/dev/null || true)"
+  rw_viewer text >/dev/null && fail "$name, Windows 10: a help viewer is open"
+  echo "ok: $name, Windows 10: no help viewer"
+  rw_no_box Grinlet || fail "$name, Windows 10: an error box is open: $(rw_box_texts Grinlet)"
+  echo "ok: $name, Windows 10: no error box"
   rw_screenshot "help-page-$([ "$folder" = "$long" ] && echo long || echo cafe)" >/dev/null
   rw_quit_from_menu
   check_eq "$name, Windows 10: the program ends with exit code 0" 0 "$(rw_wait_exit)"
@@ -99,17 +95,16 @@ for folder in "${folders[@]}"; do
   rw_start
   rw_focus
   rw_keys F1
+  # Up to 60 s: each look starts helptext.exe, which takes seconds under emulation.
+  contents_shown() { texts=$(rw_viewer text) && [ "$(printf '%s\n' "$texts" | sed -n 2p)" = "Grinlet Help" ]; }
   texts=""
-  for _ in $(seq 60); do
-    texts=$(viewer text 2>/dev/null) && [ "$(printf '%s\n' "$texts" | sed -n 2p)" = "Grinlet Help" ] && break
-    sleep 0.25
-  done
+  rw_within 60 contents_shown || true
   check_eq "$name, Windows 7: F1 opens the viewer at the contents" "Grinlet Help" \
     "$(printf '%s\n' "$texts" | sed -n 2p)"
-  check_eq "$name, Windows 7: the viewer reports no error" "" "$(viewer boxes)"
+  check_eq "$name, Windows 7: the viewer reports no error" "" "$(rw_viewer boxes)"
   check_eq "$name, Windows 7: no browser" "no" "$([ -e "$RECORD" ] && echo yes || echo no)"
   rw_screenshot "help-viewer-$([ "$folder" = "$long" ] && echo long || echo cafe)" >/dev/null
-  close_viewer
+  rw_close_viewer
   rw_quit_from_menu
   check_eq "$name, Windows 7: the program ends with exit code 0" 0 "$(rw_wait_exit)"
   check_eq "$name: Grinlet.ini was saved there" "Left=820" "$(sed -n 3p "$folder/Grinlet.ini" | tr -d '\r')"

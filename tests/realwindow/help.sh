@@ -8,25 +8,19 @@
 source "$(dirname "$0")/lib.sh"
 
 cp "$(dirname "$EXE")/Grinlet.hlp" "$RW_DIR/Grinlet.hlp" || fail "the build has no Grinlet.hlp beside Grinlet.exe"
-# A small Windows helper that reads the help viewer's window from outside.
-rw_build_helper helptext
-viewer() { rw_wine "$RW_DIR/helptext.exe" "$@" | tr -d '\r'; }
-close_viewer() { rw_wine "$RW_DIR/helptext.exe" close >/dev/null 2>&1 || true; }
-trap 'close_viewer; rw_windows_version; rw_cleanup' EXIT
+rw_on_exit 'rw_close_viewer; rw_windows_version'
 rw_windows_version win7
 rw_build_helper planted
 mkdir -p "$RW_DIR/elsewhere"
 for folder in "$RW_DIR" "$RW_DIR/elsewhere"; do cp "$RW_DIR/planted.exe" "$folder/winhlp32.exe"; done
 
 # Waits until the viewer shows a topic whose first line is $1; prints the viewer's caption and texts.
+# Up to 60 s: each look starts helptext.exe, which takes seconds under emulation.
 wait_topic() {
-  local texts
-  for _ in $(seq 60); do
-    texts=$(viewer text) && [ "$(printf '%s\n' "$texts" | sed -n 2p)" = "$1" ] && { printf '%s' "$texts"; return 0; }
-    sleep 0.25
-  done
-  return 1
+  rw_within 60 topic_shown "$1" || return 1
+  printf '%s' "$TOPIC"
 }
+topic_shown() { TOPIC=$(rw_viewer text) && [ "$(printf '%s\n' "$TOPIC" | sed -n 2p)" = "$1" ]; }
 
 # The palette stays clear of the viewer, which opens at the top left of the screen.
 printf '// Grinlet Init File  (Grinlet.ini)\r\n\r\nLeft=820\r\nTop=420\r\nWidth=120\r\nHeight=300\r\n' \
@@ -51,7 +45,7 @@ check_contents() {  # what to call this opening
   check_eq "$1: the viewer's caption is the help file's title" "caption: Grinlet ヘルプ" \
     "$(printf '%s\n' "$texts" | head -n 1)"
   check_eq "$1: the contents topic's text" "$expected_contents" "$(printf '%s\n' "$texts" | tail -n +2)"
-  check_eq "$1: no error message" "" "$(viewer boxes)"
+  check_eq "$1: no error message" "" "$(rw_viewer boxes)"
   local planted
   for planted in "$RW_DIR/winhlp32.exe" "$RW_DIR/elsewhere/winhlp32.exe"; do
     [ ! -e "$planted.ran" ] || fail "$1: F1 started $planted"
@@ -66,16 +60,16 @@ check_contents "F1"
 rw_screenshot help-contents >/dev/null
 
 # Click the jump to the keys, as a user would.
-point=$(viewer where "Keys") || fail "the contents show no jump to the keys"
+point=$(rw_viewer where "Keys") || fail "the contents show no jump to the keys"
 xdotool mousemove $point click 1
-texts=$(wait_topic "キー操作") || fail "the jump did not open the keys topic: $(viewer text)"
+texts=$(wait_topic "キー操作") || fail "the jump did not open the keys topic: $(rw_viewer text)"
 check_eq "the jump opens the keys topic" "Grinlet のウィンドウでは、次のキーが使えます。
 ↑、↓: 絵文字を選びます。
 Enter: 選んだ絵文字のコードをコピーします。
 F1: このヘルプを開きます。" "$(printf '%s\n' "$texts" | sed -n 3,6p)"
 rw_screenshot help-keys >/dev/null
 
-close_viewer
+rw_close_viewer
 rw_quit_from_menu
 check_eq "the program ends with exit code 0" 0 "$(rw_wait_exit)"
 
@@ -86,6 +80,6 @@ rw_focus
 rw_keys F1
 check_contents "F1 with another current directory"
 
-close_viewer
+rw_close_viewer
 rw_quit_from_menu
 check_eq "the program ends with exit code 0 the second time" 0 "$(rw_wait_exit)"

@@ -20,7 +20,7 @@ rw_keys shift+F10
 rw_keys a
 rw_wait_box Grinlet >/dev/null || fail "the about box did not open"
 hold_enter
-rw_box_texts Grinlet >/dev/null && fail "Enter did not close the about box"
+rw_no_box Grinlet || fail "Enter did not close the about box"
 check_eq "closing the about box with Enter keeps the user's clipboard text" "a note of my own" "$(rw_clipboard)"
 
 rw_focus
@@ -34,8 +34,7 @@ x_clipboard_set "still mine"
 release="$RW_DIR/release-clipboard"
 rw_wine "$RW_DIR/clipholder.exe" "$(rw_wine winepath -w "$release")" >"$RW_DIR/holder.out" 2>/dev/null &
 holder=$!
-for _ in $(seq 60); do grep -q held "$RW_DIR/holder.out" 2>/dev/null && break; sleep 0.25; done
-grep -q held "$RW_DIR/holder.out" || fail "the helper could not hold the clipboard"
+rw_within 15 grep -q held "$RW_DIR/holder.out" || fail "the helper could not hold the clipboard"
 
 rw_focus
 hold_enter
@@ -46,7 +45,7 @@ case "$texts" in
 esac
 hold_enter
 sleep 1
-rw_box_texts Grinlet >/dev/null && fail "the Enter that closed the error box copied again: a second box is open"
+rw_no_box Grinlet || fail "the Enter that closed the error box copied again: a second box is open"
 echo "ok: Enter closes the error box, and no second box follows"
 
 touch "$release"

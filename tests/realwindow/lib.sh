@@ -107,6 +107,12 @@ rw_tray_icon_point() {
   ICON_X=$((X + 13)) ICON_Y=$((Y + HEIGHT - 14))
 }
 
+# How many icons the notification area holds (trayicons.cpp).
+rw_tray_icons() {
+  [ -x "$RW_DIR/trayicons.exe" ] || rw_build_helper trayicons
+  rw_wine "$RW_DIR/trayicons.exe" | tr -d '\r'
+}
+
 # Clicks the minimise box of the program's window (RW_WINDOW unless told), left of the maximise and close boxes.
 rw_minimise() {  # [WINDOW]
   local X Y WIDTH HEIGHT SCREEN WINDOW

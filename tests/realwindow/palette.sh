@@ -28,7 +28,8 @@ SEL_LEFT=$((LIST_LEFT + BASH_REMATCH[3])) SEL_TOP=$((LIST_TOP + BASH_REMATCH[4])
 SEL_RIGHT=$((SEL_LEFT + BASH_REMATCH[1])) SEL_BOTTOM=$((SEL_TOP + BASH_REMATCH[2]))
 rw_keys shift+F10
 corner=""
-for _ in $(seq 40); do corner=$(open_menu_corner); [ -n "$corner" ] && break; sleep 0.25; done
+menu_open() { corner=$(open_menu_corner); [ -n "$corner" ]; }
+rw_within 10 menu_open || true
 read -r MENU_X MENU_Y <<<"$corner"
 beside=no
 [ -n "$corner" ] && [ "$MENU_X" -ge "$SEL_LEFT" ] && [ "$MENU_X" -lt "$SEL_RIGHT" ] && [ "$MENU_Y" -ge "$SEL_TOP" ] &&

@@ -45,12 +45,8 @@ chmod a-w "$INI"   # what wine shows as the read-only attribute
 before=$(od -An -c "$INI")
 quit_with_alt_f4
 box=""
-for _ in $(seq 40); do
-  box=$(xdotool search --onlyvisible --name '^Grinlet$' 2>/dev/null | grep -v "^$RW_WINDOW\$" | head -n 1 || true)
-  [ -n "$box" ] && break
-  sleep 0.25
-done
-[ -n "$box" ] || fail "no error box appeared when the file could not be replaced"
+error_box() { box=$(xdotool search --onlyvisible --name '^Grinlet$' 2>/dev/null | grep -v "^$RW_WINDOW\$" | head -n 1) && [ -n "$box" ]; }
+rw_within 10 error_box || fail "no error box appeared when the file could not be replaced"
 echo "ok: the error box appeared"
 rw_screenshot placement-readonly >/dev/null
 rw_focus "$box"

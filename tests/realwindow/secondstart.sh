@@ -19,7 +19,6 @@ placement_file 500 100 >"$OTHER/Grinlet.ini"
 rw_build_helper trayicons
 
 palettes() { xdotool search --onlyvisible --name '^Grinlet$' 2>/dev/null | wc -l; }
-tray_icons() { rw_wine "$RW_DIR/trayicons.exe" | tr -d '\r'; }
 geometry() {
   local X Y WIDTH HEIGHT WINDOW SCREEN
   eval "$(xdotool getwindowgeometry --shell "$RW_WINDOW")"
@@ -27,26 +26,15 @@ geometry() {
 }
 as_written() { md5sum <"$1"; stat -c %y "$1"; }  # FILE
 
-click_at() {  # x y [button] [repeat]
-  xdotool mousemove "$1" "$2"; sleep 0.3
-  xdotool click --repeat "${4:-1}" --delay 120 "${3:-1}"; sleep 0.8
-}
-
 # Starts the program at this path while the first runs; prints its exit code once it has ended,
 # or "still running" when it has not ended within 20 s (a few seconds, and a cold wine under emulation).
 second_start() {  # PATH
   local exit_file="$RW_DIR.second"
-  rm -f "$exit_file"
-  (cd "$(dirname "$1")" && rw_wine "$1"; echo $? >"$exit_file") &
-  local pid=$!
-  for _ in $(seq 80); do
-    [ -s "$exit_file" ] && break
-    sleep 0.25
-  done
-  if [ -s "$exit_file" ]; then
+  rw_background "$(dirname "$1")" "$exit_file" "$1"
+  if rw_within 20 test -s "$exit_file"; then
     cat "$exit_file"
   else
-    pkill -P "$pid" 2>/dev/null || true
+    pkill -P "$RW_BG_PID" 2>/dev/null || true
     echo "still running"
   fi
   rm -f "$exit_file"
@@ -55,14 +43,14 @@ second_start() {  # PATH
 rw_start
 rw_wait_tray >/dev/null || fail "the tray window did not appear"
 check_eq "the first start shows one palette" 1 "$(palettes)"
-check_eq "and one icon in the tray" 1 "$(tray_icons)"
+check_eq "and one icon in the tray" 1 "$(rw_tray_icons)"
 written=$(as_written "$INI")
 written_other=$(as_written "$OTHER/Grinlet.ini")
 
 check_eq "a second start of the same file ends with exit code 0" 0 "$(second_start "$RW_DIR/Grinlet.exe")"
 sleep "$RW_SETTLE"
 check_eq "still one palette" 1 "$(palettes)"
-check_eq "still one icon in the tray" 1 "$(tray_icons)"
+check_eq "still one icon in the tray" 1 "$(rw_tray_icons)"
 check_eq "the placement file is untouched" "$written" "$(as_written "$INI")"
 
 # The first still copies: "Smile", the first emoticon, with Enter (the copy happens as the key comes up).
@@ -72,14 +60,13 @@ xdotool keydown Return; sleep 0.5; xdotool keyup Return
 check_eq "the first copy still copies" ":-) " "$(rw_until ":-) " rw_clipboard)"
 
 # Hidden in the tray, the first is shown again by a start of another copy of the program.
-eval "$(xdotool getwindowgeometry --shell "$RW_WINDOW")"
-click_at $((X + WIDTH - 50)) $((Y + 12))   # its minimise box
+rw_minimise
 check_eq "minimised, the first leaves no palette" 0 "$(rw_until 0 palettes)"
 check_eq "a start of a copy in another folder ends with exit code 0" 0 "$(second_start "$OTHER/Grinlet.exe")"
 check_eq "the first's palette is shown again" 1 "$(rw_until 1 palettes)"
 RW_WINDOW=$(rw_wait_window '^Grinlet$')
 check_eq "restored where it was, at its size" "300 200 120 300" "$(geometry)"
-check_eq "still one icon in the tray" 1 "$(tray_icons)"
+check_eq "still one icon in the tray" 1 "$(rw_tray_icons)"
 check_eq "the placement file beside the second start is untouched" "$written_other" "$(as_written "$OTHER/Grinlet.ini")"
 rw_screenshot second-start >/dev/null
 

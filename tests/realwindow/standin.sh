@@ -15,7 +15,14 @@ written=$(as_written)
 rw_build_helper standin
 RELEASE="$RW_DIR/release-standin"
 STANDIN_PID=""
-trap '[ -z "$STANDIN_PID" ] || { touch "$RELEASE"; wait "$STANDIN_PID" 2>/dev/null; }; rw_cleanup' EXIT
+rw_on_exit '[ -z "$STANDIN_PID" ] || { touch "$RELEASE"; wait "$STANDIN_PID" 2>/dev/null; }'
+
+# The error box, or the start's end without one (which fails the test).
+box_or_end() {
+  rw_box_open Grinlet && return 0
+  [ ! -s "$RW_EXIT" ] || fail "$what: Grinlet ended with exit code $(cat "$RW_EXIT") and showed no box"
+  return 1
+}
 
 for variant in "" answering; do
   what="a stand-in with no window"
@@ -23,20 +30,13 @@ for variant in "" answering; do
   rm -f "$RELEASE" "$RW_DIR/standin.out"
   rw_wine "$RW_DIR/standin.exe" "$(rw_wine winepath -w "$RELEASE" | tr -d '\r')" $variant >"$RW_DIR/standin.out" 2>&1 &
   STANDIN_PID=$!
-  for _ in $(seq 120); do grep -q held "$RW_DIR/standin.out" 2>/dev/null && break; sleep 0.25; done
-  grep -q held "$RW_DIR/standin.out" || fail "$what: the stand-in could not hold the name: $(cat "$RW_DIR/standin.out")"
+  rw_within 30 grep -q held "$RW_DIR/standin.out" || fail "$what: the stand-in could not hold the name: $(cat "$RW_DIR/standin.out")"
 
-  rm -f "$RW_EXIT"
-  (cd "$RW_DIR" && rw_wine "$RW_DIR/Grinlet.exe"; echo $? >"$RW_EXIT") &
-  RW_PID=$!
+  rw_background "$RW_DIR" "$RW_EXIT" "$RW_DIR/Grinlet.exe"
+  RW_PID=$RW_BG_PID
   # Grinlet waits 10 s for the running copy to answer before it gives up (longer under emulation, as it starts).
-  texts=""
-  for _ in $(seq 240); do
-    texts=$(rw_box_texts Grinlet) && break
-    [ -s "$RW_EXIT" ] && fail "$what: Grinlet ended with exit code $(cat "$RW_EXIT") and showed no box"
-    sleep 0.25
-  done
-  [ -n "$texts" ] || fail "$what: no error box within 60 s"
+  rw_within 60 box_or_end || fail "$what: no error box within 60 s"
+  texts=$RW_BOX
   rw_screenshot "standin${variant:+-$variant}" >/dev/null
   check_eq "$what: the error box, owned by no window, its OK button and its text" \
     "$(printf 'owner: none\nOK\n--\n起動中の Grinlet が応答しません.\n--')" "$texts"

@@ -38,7 +38,7 @@ TEMPLATE=$GRINLET_FRESH_PREFIX
 [ -f "$TEMPLATE/system.reg" ] || fail "no test prefix at $TEMPLATE to copy"
 PREFIX="$RW_DIR.prefix"
 # At the end the fresh prefix's server goes, and the prefix with it.
-trap '[ "$WINEPREFIX" != "$PREFIX" ] || "${RW_WINESERVER[@]}" -k 2>/dev/null || true; rw_cleanup; rm -rf "$PREFIX" "$RW_DIR".*.json "$RW_DIR.second"' EXIT
+rw_on_exit '[ "$WINEPREFIX" != "$PREFIX" ] || "${RW_WINESERVER[@]}" -k 2>/dev/null || true; rm -rf "$PREFIX" "$RW_DIR".*.json "$RW_DIR.second"'
 copied=$SECONDS
 cp -a "$TEMPLATE" "$PREFIX"
 find "$PREFIX/drive_c/users" -type l -lname '/*' | while read -r link; do rm "$link"; mkdir "$link"; done
@@ -77,12 +77,6 @@ check_only() {  # DESCRIPTION CHANGES PATTERN...
   echo "ok: $1"
 }
 
-click_at() {  # x y [button] [repeat]
-  xdotool mousemove "$1" "$2"; sleep 0.3
-  xdotool click --repeat "${4:-1}" --delay 120 "${3:-1}"; sleep 0.8
-}
-open_menus() { rw_open_menu_heights | grep -c . || true; }
-window_shown() { [ -n "$(xdotool search --onlyvisible --name '^Grinlet$' 2>/dev/null)" ] && echo yes || echo no; }
 
 # A program that does nothing, in the fresh prefix: what Wine changes by itself.
 snapshot fresh
@@ -107,16 +101,14 @@ rw_keys shift+F10   # the main menu
 rw_keys a           # its "バージョン情報(&A)..."
 rw_wait_box Grinlet >/dev/null || fail "the about box did not open"
 rw_keys Return
-rw_box_texts Grinlet >/dev/null && fail "Enter did not close the about box"
+rw_no_box Grinlet || fail "Enter did not close the about box"
 echo "ok: the about box opened and closed"
 
 # A start of the copy in the other folder while Grinlet runs: it finds the running one and ends, changing no file.
 snapshot running
 exit_file="$RW_DIR.second"
-(cd "$OTHER" && rw_wine "$OTHER/Grinlet.exe"; echo $? >"$exit_file") &
-second=$!
-for _ in $(seq 80); do [ -s "$exit_file" ] && break; sleep 0.25; done
-[ -s "$exit_file" ] || { pkill -P "$second" 2>/dev/null || true; fail "the second start did not end within 20 s"; }
+rw_background "$OTHER" "$exit_file" "$OTHER/Grinlet.exe"
+rw_within 20 test -s "$exit_file" || { pkill -P "$RW_BG_PID" 2>/dev/null || true; fail "the second start did not end within 20 s"; }
 check_eq "a second start, of the copy in the other folder, ends with exit code 0" 0 "$(cat "$exit_file")"
 sleep "$RW_SETTLE"
 snapshot second
@@ -124,18 +116,15 @@ check_eq "the second start changed no file and no folder" "" \
   "$(not_allowed "$(changes running second)" "${MACHINE_STATE[@]}" | grep -E '^(file|folder) ' || true)"
 
 rw_focus
-eval "$(xdotool getwindowgeometry --shell "$RW_WINDOW")"
-click_at $((X + WIDTH - 50)) $((Y + 12))   # the minimise box
-check_eq "minimised, only the tray icon is left" no "$(rw_until no window_shown)"
-TRAY=$(rw_wait_tray) || fail "the tray window did not appear"
-eval "$(xdotool getwindowgeometry --shell "$TRAY")"
-ICON_X=$((X + 13)) ICON_Y=$((Y + HEIGHT - 14))   # Grinlet's icon is the tray's first
-click_at "$ICON_X" "$ICON_Y"
-check_eq "a left click on the icon opens the emoticon menu" 1 "$(rw_until 1 open_menus)"
-click_at 60 $((ICON_Y + 37 + 8 * 18))   # below its title and separator, 18 pixels a line: the ninth, "Thumb Up"
+rw_minimise
+check_eq "minimised, only the tray icon is left" no "$(rw_until no rw_window_shown)"
+rw_tray_icon_point
+rw_click_at "$ICON_X" "$ICON_Y"
+check_eq "a left click on the icon opens the emoticon menu" 1 "$(rw_until 1 rw_open_menu_count)"
+rw_click_at 60 $((ICON_Y + 37 + 8 * 18))   # below its title and separator, 18 pixels a line: the ninth, "Thumb Up"
 check_eq "choosing \"Thumb Up\" in the tray menu copies its code" "(Y) " "$(rw_until "(Y) " rw_clipboard)"
-click_at "$ICON_X" "$ICON_Y" 1 2
-check_eq "a double click on the icon restores the window" yes "$(rw_until yes window_shown)"
+rw_click_at "$ICON_X" "$ICON_Y" 1 2
+check_eq "a double click on the icon restores the window" yes "$(rw_until yes rw_window_shown)"
 RW_WINDOW=$(rw_wait_window '^Grinlet$')
 rw_quit_from_menu
 check_eq "exit in the main menu ends the program with exit code 0" 0 "$(rw_wait_exit)"

@@ -8,46 +8,33 @@ source "$(dirname "$0")/lib.sh"
 
 printf '%s\r\n' '// Grinlet Init File  (Grinlet.ini)' '' Left=300 Top=200 Width=120 Height=300 >"$RW_DIR/Grinlet.ini"
 
-open_menus() { rw_open_menu_heights | grep -c . || true; }
-
-window_shown() { [ -n "$(xdotool search --onlyvisible --name '^Grinlet$' 2>/dev/null)" ] && echo yes || echo no; }
-
-click_at() {  # x y [button] [repeat]
-  xdotool mousemove "$1" "$2"; sleep 0.3
-  xdotool click --repeat "${4:-1}" --delay 120 "${3:-1}"; sleep 0.8
-}
-
 rw_start
-TRAY=$(rw_wait_tray) || fail "the tray window did not appear"
-eval "$(xdotool getwindowgeometry --shell "$TRAY")"
-# Grinlet's icon is the tray's first: just inside its left edge, below its caption.
-ICON_X=$((X + 13)) ICON_Y=$((Y + HEIGHT - 14))
-eval "$(xdotool getwindowgeometry --shell "$RW_WINDOW")"
+rw_tray_icon_point
+read -r X Y _ <<<"$(rw_geometry)"
 [ "$X" -ge 200 ] || fail "the window was not placed away from the tray window (at $X,$Y)"
-MINIMISE_X=$((X + WIDTH - 50)) MINIMISE_Y=$((Y + 12))
 
-click_at "$MINIMISE_X" "$MINIMISE_Y"
-check_eq "the minimise box hides the window and its taskbar button" no "$(rw_until no window_shown)"
+rw_minimise
+check_eq "the minimise box hides the window and its taskbar button" no "$(rw_until no rw_window_shown)"
 
 # A left click opens the tray emoticon menu at the icon; its ninth emoticon is "Thumb Up".
-click_at "$ICON_X" "$ICON_Y"
-check_eq "a left click on the icon opens one menu" 1 "$(rw_until 1 open_menus)"
+rw_click_at "$ICON_X" "$ICON_Y"
+check_eq "a left click on the icon opens one menu" 1 "$(rw_until 1 rw_open_menu_count)"
 rw_screenshot tray-menu >/dev/null
 LINE=18 FIRST_EMOTICON=$((ICON_Y + 37))   # lines of the menu: the title, the separator, then 18 pixels each
-click_at 60 $((FIRST_EMOTICON + 8 * LINE))
+rw_click_at 60 $((FIRST_EMOTICON + 8 * LINE))
 check_eq "choosing \"Thumb Up\" copies its code while the window is hidden" "(Y) " "$(rw_until "(Y) " rw_clipboard)"
-check_eq "the menu has closed" 0 "$(rw_until 0 open_menus)"
-check_eq "the window stays hidden" no "$(window_shown)"
+check_eq "the menu has closed" 0 "$(rw_until 0 rw_open_menu_count)"
+check_eq "the window stays hidden" no "$(rw_window_shown)"
 
-click_at "$ICON_X" "$ICON_Y" 1 2
-check_eq "a double click on the icon shows the window again" yes "$(rw_until yes window_shown)"
-check_eq "and leaves no menu open" 0 "$(open_menus)"
+rw_click_at "$ICON_X" "$ICON_Y" 1 2
+check_eq "a double click on the icon shows the window again" yes "$(rw_until yes rw_window_shown)"
+check_eq "and leaves no menu open" 0 "$(rw_open_menu_count)"
 
-click_at "$ICON_X" "$ICON_Y" 3
+rw_click_at "$ICON_X" "$ICON_Y" 3
 sleep 0.5
-check_eq "a right click opens the main menu once" 1 "$(rw_until 1 open_menus)"
+check_eq "a right click opens the main menu once" 1 "$(rw_until 1 rw_open_menu_count)"
 rw_screenshot tray-main-menu >/dev/null
-click_at 40 $((ICON_Y + 76))   # its last line, "終了(&X)"
+rw_click_at 40 $((ICON_Y + 76))   # its last line, "終了(&X)"
 check_eq "its exit item ends the program with exit code 0" 0 "$(rw_wait_exit)"
 sleep 1
 [ -z "$(rw_tray_window)" ] || fail "the icon is still in the tray"

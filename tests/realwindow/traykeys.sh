@@ -44,8 +44,7 @@ rw_build_helper traysend
 coproc SHELL_SENDS { rw_wine "$RW_DIR/traysend.exe"; }
 for WHERE in "the palette shown" "the palette minimised"; do
   if [ "$WHERE" = "the palette minimised" ]; then
-    read -r X Y WIDTH _ <<<"$(rw_geometry)"
-    xdotool mousemove $((X + WIDTH - 50)) $((Y + 12)); sleep 0.3; xdotool click 1   # its minimise box
+    rw_minimise
     xdotool mousemove 900 700
     check_eq "the minimise box puts the palette into the tray" "" \
       "$(rw_until "" xdotool search --onlyvisible --name '^Grinlet$')"

@@ -12,7 +12,6 @@ POINTER_X=400 POINTER_Y=300   # where the pointer rests, and where the shell say
 
 # Each open menu's top-left corner, "X Y", one a line.
 menu_places() { rw_open_menus | awk '{print $1, $2}'; }
-open_menus() { rw_open_menus | grep -c . || true; }
 
 
 # Another window takes the keyboard from the box: the notification area's, as a click there gives it the X focus. The
@@ -51,19 +50,18 @@ xdotool mousemove "$POINTER_X" "$POINTER_Y"
 rw_start
 rw_build_helper traysend
 coproc SHELL_SENDS { rw_wine "$RW_DIR/traysend.exe"; }
-read -r X Y WIDTH _ <<<"$(rw_geometry)"
-xdotool mousemove $((X + WIDTH - 50)) $((Y + 12)); sleep 0.3; xdotool click 1   # its minimise box
+rw_minimise
 xdotool mousemove "$POINTER_X" "$POINTER_Y"
 check_eq "the minimise box puts the palette into the tray" hidden "$(rw_until hidden palette)"
 
 for LATER in 0 0.967; do
   send ldown lup
-  [ "$LATER" = 0 ] || { check_eq "a click opens the emoticon menu" 1 "$(rw_until 1 open_menus)"; sleep "$LATER"; }
+  [ "$LATER" = 0 ] || { check_eq "a click opens the emoticon menu" 1 "$(rw_until 1 rw_open_menu_count)"; sleep "$LATER"; }
   send ldown lup
-  check_eq "a second plain click $LATER s later closes the menu" 0 "$(rw_until 0 open_menus)"
+  check_eq "a second plain click $LATER s later closes the menu" 0 "$(rw_until 0 rw_open_menu_count)"
   sleep "$RW_SETTLE"
   check_eq "and restores nothing" hidden "$(palette)"
-  check_eq "nor opens another menu" 0 "$(open_menus)"
+  check_eq "nor opens another menu" 0 "$(rw_open_menu_count)"
 done
 
 send "menukey 32512 32512"   # wParam 0x7F007F00
@@ -71,10 +69,10 @@ check_eq "a WM_CONTEXTMENU whose wParam points elsewhere opens the main menu at 
   "$POINTER_X $POINTER_Y" "$(rw_until "$POINTER_X $POINTER_Y" menu_places)"
 rw_menu_focus
 press_key Escape
-check_eq "Escape closes it" 0 "$(rw_until 0 open_menus)"
+check_eq "Escape closes it" 0 "$(rw_until 0 rw_open_menu_count)"
 
 send rdown rup
-check_eq "a right click opens the main menu" 1 "$(rw_until 1 open_menus)"
+check_eq "a right click opens the main menu" 1 "$(rw_until 1 rw_open_menu_count)"
 rw_menu_focus
 press_key a   # "バージョン情報(&A)..."
 rw_wait_box Grinlet >/dev/null || fail "the version box did not open"
@@ -84,22 +82,21 @@ box_behind
 send ldown lup
 check_eq "a click on the icon brings the box back to the front" "#32770" "$(rw_until "#32770" foreground)"
 sleep "$RW_SETTLE"
-check_eq "and opens no menu over it" 0 "$(open_menus)"
+check_eq "and opens no menu over it" 0 "$(rw_open_menu_count)"
 check_eq "and leaves the palette in the tray" hidden "$(palette)"
 box_behind
 send ldown lup ldouble lup
 check_eq "a double click on the icon shows the palette while the box is open" shown "$(rw_until shown palette)"
 check_eq "behind the box" "#32770" "$(rw_until "#32770" foreground)"
 rw_box_texts Grinlet >/dev/null || fail "the box closed"
-check_eq "and opens no menu" 0 "$(open_menus)"
+check_eq "and opens no menu" 0 "$(rw_open_menu_count)"
 rw_screenshot tray-version-box-restored >/dev/null
 for w in $(xdotool search --onlyvisible --name '^Grinlet$' 2>/dev/null); do
   [ "$w" = "$RW_WINDOW" ] || xdotool windowfocus "$w" 2>/dev/null || true
 done
 sleep "$RW_SETTLE"
 press_key Return
-for _ in $(seq 40); do rw_box_texts Grinlet >/dev/null || break; sleep 0.25; done
-rw_box_texts Grinlet >/dev/null && fail "Enter did not close the version box"
+rw_within 10 rw_no_box Grinlet || fail "Enter did not close the version box"
 echo "ok: Enter closes the version box"
 check_eq "the palette stays shown" shown "$(palette)"
 rw_quit_from_menu

@@ -5,7 +5,8 @@
 #   attempts       what each run of a program does, one a line, taken in turn: "hang" (nothing, never ends),
 #                  "hang-after-start" (a test's first line, then never ends), "pass" (a passing test program's lines,
 #                  exit code 0), "exit0" (at once, exit code 0), "exit1" (at once, exit code 1, as a wine client whose
-#                  server closed the connection), "exit0-window" (a hidden window named Grinlet for two seconds, then
+#                  server closed the connection, or a helper that found nothing), "exit2" (at once, exit code 2, as a
+#                  helper given what it cannot do), "exit0-window" (a hidden window named Grinlet for two seconds, then
 #                  exit code 0), "gone-hang" (a wine server of the prefix that serves it for a few seconds and goes,
 #                  then never ends), "crash0" (Wine's report of a crash, then exit code 0, as Wine 8 now and then ends
 #                  a program that crashed)
@@ -50,6 +51,7 @@ case "$1" in
       pass) echo "[ RUN      ] Stand.In"; echo "[       OK ] Stand.In (0 ms)"; exit 0 ;;
       exit0) exit 0 ;;
       exit1) echo "wine client error:0: recvmsg: Connection reset by peer" >&2; exit 1 ;;
+      exit2) echo "usage: stand-in" >&2; exit 2 ;;
       exit0-window)
         python3 - <<'PY'
 import ctypes, time

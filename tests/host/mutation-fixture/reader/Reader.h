@@ -1,0 +1,5 @@
+#pragma once
+
+int Sized(int size);
+int Signed(int value);
+int Started(int size);
