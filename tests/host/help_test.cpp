@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <png.h>
+#include <unistd.h>
 
 #include "Catalogue.h"
 #include "HelpSource.h"
@@ -41,10 +42,15 @@ struct HelpgenRun {
     std::string errors;
 };
 
+// A name of this run's own under the temporary folder: two runs of these tests at once share no file.
+fs::path OwnTemporary(const std::string& name) {
+    return fs::path(testing::TempDir()) / (name + "-" + std::to_string(::getpid()));
+}
+
 // Runs helpgen; with `page`, it also writes the HTML page with the picture strips in `resources`.
 HelpgenRun Helpgen(const fs::path& source, const fs::path& output, const fs::path& page = {},
                    const fs::path& resources = Source / "resources") {
-    const fs::path errors = fs::path(testing::TempDir()) / "grinlet-helpgen-errors.txt";
+    const fs::path errors = OwnTemporary("grinlet-helpgen-errors.txt");
     std::string command = std::string("\"") + GRINLET_HELPGEN + "\" \"" + source.string() + "\" \"" + output.string() + "\"";
     if (!page.empty()) command += " \"" + page.string() + "\" \"" + resources.string() + "\"";
     command += " 2>\"" + errors.string() + "\"";
@@ -56,7 +62,7 @@ HelpgenRun Helpgen(const fs::path& source, const fs::path& output, const fs::pat
 
 class Folder {
 public:
-    explicit Folder(const std::string& name) : path_(fs::path(testing::TempDir()) / name) {
+    explicit Folder(const std::string& name) : path_(OwnTemporary(name)) {
         fs::remove_all(path_);
         fs::create_directories(path_);
     }

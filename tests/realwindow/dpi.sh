@@ -65,13 +65,6 @@ crop() {  # SHOT WIDTH HEIGHT LEFT TOP OUT
   convert "$1" -crop "$2x$3+$4+$5" +repage "$6"
 }
 
-# Where the list shows its items on screen: LIST_LEFT LIST_TOP LIST_RIGHT LIST_BOTTOM.
-read_list_rect() {
-  [ -x "$RW_DIR/listrect.exe" ] || rw_build_helper listrect
-  read -r LIST_LEFT LIST_TOP LIST_RIGHT LIST_BOTTOM < <(rw_wine "$RW_DIR/listrect.exe" | tr -d '\r') \
-    || fail "the palette's list was not found"
-}
-
 # The height of the first caption's letters ("Smile"), in a screenshot, next to a picture of this size.
 caption_height() {  # SHOT PICTURE_SIZE
   crop "$1" $((LIST_RIGHT - LIST_LEFT - $2 - 1)) "$2" $((LIST_LEFT + $2 + 1)) "$LIST_TOP" "$RW_DIR/caption.png"
@@ -139,7 +132,7 @@ check_tray_icon() {  # SHOT ICON_SIZE
 rw_start
 rw_focus
 xdotool mousemove 900 700   # no item under the pointer: nothing hot-tracked in the screenshots
-read_list_rect
+rw_list_rect
 CAPTION_96=$(caption_height "$(rw_screenshot dpi96)" 16)
 rw_drag 30 10 230 170   # the title bar by its text, left of the caption buttons
 rw_drag 318 458 548 608   # wider than the narrowest window at 300 % (Wine 10: 337 pixels)
@@ -170,7 +163,7 @@ for dpi in ${RW_DPIS:-144 192 288}; do
     "0 0 $((120 * dpi / 96)) $((300 * dpi / 96))" "$(rw_geometry)"
   sleep 1
   shot=$(rw_screenshot "dpi$dpi")
-  read_list_rect
+  rw_list_rect
   check_eq "the first picture is drawn at $size pixels, exactly as drawn for that size" yes \
     "$(first_picture_shown "$shot" "$size")"
   height=$(caption_height "$shot" "$size")
@@ -182,7 +175,7 @@ for dpi in ${RW_DPIS:-144 192 288}; do
   reach=$(captions_reach "$shot" "$size")
   eval "$(xdotool getwindowgeometry --shell "$RW_WINDOW")"
   rw_drag $((X + WIDTH - 1)) $((Y + HEIGHT / 2)) $((X + WIDTH + 80)) $((Y + HEIGHT / 2))
-  read_list_rect
+  rw_list_rect
   check_eq "no caption is cut: the captions reach as far as in a window 80 pixels wider" \
     "$(captions_reach "$(rw_screenshot "dpi$dpi-wide")" "$size")" "$reach"
   check_tray_icon "$shot" "$size"

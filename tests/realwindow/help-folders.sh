@@ -67,17 +67,21 @@ print(urllib.parse.unquote(given[len("file://"):]) if given.startswith("file://"
 
 wait_record() { rw_within 15 test -s "$RECORD"; }
 
+# Grinlet started as this Windows version, the browser's record cleared, and F1 pressed in the palette.
+start_and_press_f1() {  # VERSION
+  rw_windows_version "$1"
+  rm -f "$RECORD"
+  rw_start
+  rw_press_f1
+}
+
 for folder in "${folders[@]}"; do
   name="the folder '$(basename "$folder")'"
   [ "$folder" = "$long" ] && name="a path of $((windows_length + 12)) characters"  # "\\Grinlet.exe"
   RW_PROGRAM="$folder/Grinlet.exe"
 
   # Windows 10: the page in the browser.
-  rw_windows_version win10
-  rm -f "$RECORD"
-  rw_start
-  rw_focus
-  rw_keys F1
+  start_and_press_f1 win10
   wait_record || fail "$name, Windows 10: F1 started no browser"
   check_eq "$name, Windows 10: F1 hands the browser the page beside the program" \
     "$(realpath "$folder/Grinlet.html")" "$(realpath -m "$(recorded_page)")"
@@ -90,11 +94,7 @@ for folder in "${folders[@]}"; do
   check_eq "$name, Windows 10: the program ends with exit code 0" 0 "$(rw_wait_exit)"
 
   # Windows 7: the help viewer.
-  rw_windows_version win7
-  rm -f "$RECORD"
-  rw_start
-  rw_focus
-  rw_keys F1
+  start_and_press_f1 win7
   # Up to 60 s: each look starts helptext.exe, which takes seconds under emulation.
   contents_shown() { texts=$(rw_viewer text) && [ "$(printf '%s\n' "$texts" | sed -n 2p)" = "Grinlet Help" ]; }
   texts=""

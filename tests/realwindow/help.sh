@@ -54,8 +54,7 @@ check_contents() {  # what to call this opening
 }
 
 rw_start
-rw_focus
-rw_keys F1
+rw_press_f1
 check_contents "F1"
 rw_screenshot help-contents >/dev/null
 
@@ -76,8 +75,7 @@ check_eq "the program ends with exit code 0" 0 "$(rw_wait_exit)"
 # Started again from another current directory, which holds no help file, the program still
 # opens the one beside itself.
 rw_start "$RW_DIR/elsewhere"
-rw_focus
-rw_keys F1
+rw_press_f1
 check_contents "F1 with another current directory"
 
 rw_close_viewer

@@ -113,6 +113,13 @@ rw_tray_icons() {
   rw_wine "$RW_DIR/trayicons.exe" | tr -d '\r'
 }
 
+# Where the palette's list shows its items on screen (listrect.cpp): sets LIST_LEFT LIST_TOP LIST_RIGHT LIST_BOTTOM.
+rw_list_rect() {
+  [ -x "$RW_DIR/listrect.exe" ] || rw_build_helper listrect
+  read -r LIST_LEFT LIST_TOP LIST_RIGHT LIST_BOTTOM < <(rw_wine "$RW_DIR/listrect.exe" | tr -d '\r') \
+    || fail "the palette's list was not found"
+}
+
 # Clicks the minimise box of the program's window (RW_WINDOW unless told), left of the maximise and close boxes.
 rw_minimise() {  # [WINDOW]
   local X Y WIDTH HEIGHT SCREEN WINDOW
@@ -387,6 +394,12 @@ rw_until() {  # EXPECTED COMMAND...
     sleep 0.25
   done
   printf '%s' "$value"
+}
+
+# Asks for help as a person does: F1 in the focused palette.
+rw_press_f1() {
+  rw_focus
+  rw_keys F1
 }
 
 # Quits through the main menu: the context menu of the focused palette, then its exit item.

@@ -15,9 +15,7 @@ check_eq "the next one, \"Sad\"" ":-( " "$(rw_clipboard)"
 open_menu_corner() { rw_open_menus | head -n 1 | cut -d' ' -f1,2; }
 # Shift+F10 opens the main menu beside the selected emoticon, as Windows' own lists do, not at the list's corner.
 # Where the selection is, as a person sees it: the part of the list drawn in the selection's colour.
-[ -x "$RW_DIR/listrect.exe" ] || rw_build_helper listrect
-read -r LIST_LEFT LIST_TOP LIST_RIGHT LIST_BOTTOM < <(rw_wine "$RW_DIR/listrect.exe" | tr -d '\r') \
-  || fail "the palette's list was not found"
+rw_list_rect
 highlight=$(rw_wine "$RW_DIR/listrect.exe" highlight | tr -d '\r')
 shot=$(rw_screenshot palette-selected)
 selection=$(convert "$shot" -crop $((LIST_RIGHT - LIST_LEFT))x$((LIST_BOTTOM - LIST_TOP))+$LIST_LEFT+$LIST_TOP +repage \

@@ -19,11 +19,6 @@ placement_file 500 100 >"$OTHER/Grinlet.ini"
 rw_build_helper trayicons
 
 palettes() { xdotool search --onlyvisible --name '^Grinlet$' 2>/dev/null | wc -l; }
-geometry() {
-  local X Y WIDTH HEIGHT WINDOW SCREEN
-  eval "$(xdotool getwindowgeometry --shell "$RW_WINDOW")"
-  echo "$X $Y $WIDTH $HEIGHT"
-}
 as_written() { md5sum <"$1"; stat -c %y "$1"; }  # FILE
 
 # Starts the program at this path while the first runs; prints its exit code once it has ended,
@@ -65,7 +60,7 @@ check_eq "minimised, the first leaves no palette" 0 "$(rw_until 0 palettes)"
 check_eq "a start of a copy in another folder ends with exit code 0" 0 "$(second_start "$OTHER/Grinlet.exe")"
 check_eq "the first's palette is shown again" 1 "$(rw_until 1 palettes)"
 RW_WINDOW=$(rw_wait_window '^Grinlet$')
-check_eq "restored where it was, at its size" "300 200 120 300" "$(geometry)"
+check_eq "restored where it was, at its size" "300 200 120 300" "$(rw_geometry)"
 check_eq "still one icon in the tray" 1 "$(rw_tray_icons)"
 check_eq "the placement file beside the second start is untouched" "$written_other" "$(as_written "$OTHER/Grinlet.ini")"
 rw_screenshot second-start >/dev/null
