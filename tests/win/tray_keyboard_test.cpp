@@ -123,6 +123,24 @@ TEST_F(TrayTest, KeyboardMenuIsOpenedForTheForegroundPaletteAndTheFocusGoesBackO
     EXPECT_EQ(Calls(NIM_SETFOCUS), 1);
 }
 
+// Where the shell takes the keyboard back, as Windows' does, it is left to the shell; where it answers no, as Wine's
+// does, the notification area's window is given the keyboard.
+TEST_F(TrayTest, KeyboardGoesToTheNotificationAreaThroughTheShellOrElseToItsWindow) {
+    CreateForm();
+    ShowForm();
+    Minimise();
+    const HWND notificationArea = FindWindowW(L"Shell_TrayWnd", nullptr);
+    ASSERT_NE(notificationArea, nullptr);
+    for (bool takes : {true, false}) {
+        SCOPED_TRACE(takes ? "the shell takes the keyboard" : "the shell answers no");
+        shellTakesFocus_ = takes;
+        ForgetFocusCalls();
+        ShellSends({{NIN_KEYSELECT, {37, 11}}, {NIN_KEYSELECT, {37, 11}}});
+        EXPECT_EQ(Calls(NIM_SETFOCUS), 1);
+        EXPECT_EQ(GetForegroundWindow() == notificationArea, !takes);
+    }
+}
+
 // The WM_CONTEXTMENU that follows a right release is that click's; one that comes later is a key's, also when the
 // click's own never came.
 TEST_F(TrayTest, MenuKeyAfterARightClickOpensTheMainMenuAgain) {
