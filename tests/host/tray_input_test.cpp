@@ -111,7 +111,7 @@ private:
             seen.push_back("box to front");
         }
         if (!reaction.RunsHandler()) return;
-        EXPECT_FALSE(boxOpen_) << "a handler started while a command's box was open";
+        EXPECT_FALSE(boxOpen_) << "a handler started while a box was open";
         EXPECT_FALSE(menuOpen_) << "a handler started while a menu was open";
         if (reaction.mouseDown && notification.button == TMouseButton::mbLeft) Open("emoticon menu");
         if (reaction.mouseDown && notification.button == TMouseButton::mbRight) Open("main menu");
