@@ -1,7 +1,7 @@
 // What the notification area tells the program's icon, and what the icon does about it: the icon's input as a model
-// free of Windows calls. TTrayIcon hands it each notification the shell sends, the end of each menu that a handler
-// opened and the end of the command chosen in it; the model answers what to do. Every sequence that a shell sends can
-// so be tried on its own, without a shell.
+// free of Windows calls. TTrayIcon hands it each notification the shell sends (with whether a box of the program's is
+// open as it arrives), the end of each menu that a handler opened and the end of the command chosen in it; the model
+// answers what to do. Every sequence that a shell sends can so be tried on its own, without a shell.
 #pragma once
 
 #include "Classes.h"
