@@ -402,6 +402,52 @@ rw_press_f1() {
   rw_keys F1
 }
 
+# Starts the program with the pointer resting at POINTER_X POINTER_Y, where the shell says the mouse actions happen.
+rw_start_at_pointer() {
+  xdotool mousemove "$POINTER_X" "$POINTER_Y"
+  rw_start
+}
+
+# The shell's side of the notification area, from another process (traysend.cpp): a coprocess, SHELL_SENDS, that sends
+# the icon what it is told as a shell does, and answers what it is asked. A step goes at POINTER_X POINTER_Y unless it
+# says where ("STEP X Y").
+rw_start_traysend() {
+  rw_build_helper traysend
+  coproc SHELL_SENDS { rw_wine "$RW_DIR/traysend.exe"; }
+}
+rw_tray_ask() {  # STEP [X Y]: traysend's answer, or "" when it gave none within 60 s
+  local reply=""
+  echo "$1 ${2:-$POINTER_X} ${3:-$POINTER_Y}" >&"${SHELL_SENDS[1]}"
+  read -r -t 60 reply <&"${SHELL_SENDS[0]}" || true
+  printf '%s' "${reply%$'\r'}"
+}
+rw_tray_send() {  # STEP...: each at the pointer, or "STEP X Y"
+  local step reply
+  for step; do
+    # shellcheck disable=SC2086
+    reply=$(rw_tray_ask $step)
+    [ "$reply" = sent ] || fail "traysend: ${reply:-no answer}"
+  done
+}
+rw_foreground() { rw_tray_ask foreground; }   # the class of the foreground window
+rw_foreground_other() { [ "$(rw_foreground)" = "#32770" ] && echo box || echo other; }
+
+# Another window takes the keyboard from the open box: the notification area's, as a click there gives it the X focus.
+# The X focus is first put on the box, where Wine may not have put it yet: a focus that does not move tells Wine
+# nothing.
+rw_box_behind() {
+  local w
+  for w in $(xdotool search --onlyvisible --name '^Grinlet$' 2>/dev/null); do
+    [ "$w" = "$RW_WINDOW" ] || xdotool windowfocus "$w" 2>/dev/null || true
+  done
+  sleep "$RW_SETTLE"
+  xdotool windowfocus "$(rw_tray_window)"
+  [ "$(rw_until other rw_foreground_other)" = other ] || fail "the box stayed in front"
+}
+
+# A key held as a person holds it.
+rw_press_key() { xdotool keydown "$1"; sleep 0.5; xdotool keyup "$1"; }
+
 # Quits through the main menu: the context menu of the focused palette, then its exit item.
 rw_quit_from_menu() {
   rw_focus

@@ -18,12 +18,7 @@ open_menus() {
   done | sort | tr '\n' ' ' | sed 's/ $//'
 }
 
-send() {  # KEY
-  local reply=""
-  echo "$1 $ANCHOR_X $ANCHOR_Y" >&"${SHELL_SENDS[1]}"
-  read -r -t 60 reply <&"${SHELL_SENDS[0]}" || true
-  [ "${reply%$'\r'}" = sent ] || fail "traysend: ${reply:-no answer}"
-}
+send() { rw_tray_send "$1 $ANCHOR_X $ANCHOR_Y"; }  # KEY
 
 press() {  # KEY EXPECTED_MENU
   send "$1"
@@ -32,7 +27,7 @@ press() {  # KEY EXPECTED_MENU
   # focus, which no window of Grinlet's has while its palette is hidden: the menu's is given it, as a person's
   # window manager would.
   rw_menu_focus
-  xdotool keydown Escape; sleep 0.5; xdotool keyup Escape
+  rw_press_key Escape
   check_eq "Escape closes it" "" "$(rw_until "" open_menus)"
   # A second menu from the same press would open only now, after the first has closed.
   sleep "$RW_SETTLE"
@@ -40,8 +35,7 @@ press() {  # KEY EXPECTED_MENU
 }
 
 rw_start
-rw_build_helper traysend
-coproc SHELL_SENDS { rw_wine "$RW_DIR/traysend.exe"; }
+rw_start_traysend
 for WHERE in "the palette shown" "the palette minimised"; do
   if [ "$WHERE" = "the palette minimised" ]; then
     rw_minimise
@@ -57,6 +51,6 @@ done
 send menukey
 check_eq "the menu key opens the main menu once more" main "$(rw_until main open_menus)"
 rw_menu_focus
-xdotool keydown x; sleep 0.5; xdotool keyup x
+rw_press_key x
 check_eq "its exit item ends the program with exit code 0" 0 "$(rw_wait_exit)"
 exec {SHELL_SENDS[1]}>&-

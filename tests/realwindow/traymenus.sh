@@ -14,80 +14,48 @@ POINTER_X=400 POINTER_Y=300   # where the pointer rests, and where the shell say
 menu_places() { rw_open_menus | awk '{print $1, $2}'; }
 
 
-# Another window takes the keyboard from the box: the notification area's, as a click there gives it the X focus. The
-# X focus is first put on the box, where Wine may not have put it yet: a focus that does not move tells Wine nothing.
-box_behind() {
-  local w
-  for w in $(xdotool search --onlyvisible --name '^Grinlet$' 2>/dev/null); do
-    [ "$w" = "$RW_WINDOW" ] || xdotool windowfocus "$w" 2>/dev/null || true
-  done
-  sleep "$RW_SETTLE"
-  xdotool windowfocus "$(rw_tray_window)"
-  [ "$(rw_until other foreground_other)" = other ] || fail "the box stayed in front"
-}
-foreground_other() { [ "$(foreground)" = "#32770" ] && echo box || echo other; }
+palette() { rw_tray_ask palette; }
 
-press_key() { xdotool keydown "$1"; sleep 0.5; xdotool keyup "$1"; }
-
-ask() {  # STEP [X Y]: traysend's answer
-  local reply=""
-  echo "$1 ${2:-$POINTER_X} ${3:-$POINTER_Y}" >&"${SHELL_SENDS[1]}"
-  read -r -t 60 reply <&"${SHELL_SENDS[0]}" || true
-  printf '%s' "${reply%$'\r'}"
-}
-send() {  # STEP...: each at the pointer, or "STEP X Y"
-  local step reply
-  for step; do
-    # shellcheck disable=SC2086
-    reply=$(ask $step)
-    [ "$reply" = sent ] || fail "traysend: ${reply:-no answer}"
-  done
-}
-palette() { ask palette; }
-foreground() { ask foreground; }
-
-xdotool mousemove "$POINTER_X" "$POINTER_Y"
-rw_start
-rw_build_helper traysend
-coproc SHELL_SENDS { rw_wine "$RW_DIR/traysend.exe"; }
+rw_start_at_pointer
+rw_start_traysend
 rw_minimise
 xdotool mousemove "$POINTER_X" "$POINTER_Y"
 check_eq "the minimise box puts the palette into the tray" hidden "$(rw_until hidden palette)"
 
 for LATER in 0 0.967; do
-  send ldown lup
+  rw_tray_send ldown lup
   [ "$LATER" = 0 ] || { check_eq "a click opens the emoticon menu" 1 "$(rw_until 1 rw_open_menu_count)"; sleep "$LATER"; }
-  send ldown lup
+  rw_tray_send ldown lup
   check_eq "a second plain click $LATER s later closes the menu" 0 "$(rw_until 0 rw_open_menu_count)"
   sleep "$RW_SETTLE"
   check_eq "and restores nothing" hidden "$(palette)"
   check_eq "nor opens another menu" 0 "$(rw_open_menu_count)"
 done
 
-send "menukey 32512 32512"   # wParam 0x7F007F00
+rw_tray_send "menukey 32512 32512"   # wParam 0x7F007F00
 check_eq "a WM_CONTEXTMENU whose wParam points elsewhere opens the main menu at the pointer" \
   "$POINTER_X $POINTER_Y" "$(rw_until "$POINTER_X $POINTER_Y" menu_places)"
 rw_menu_focus
-press_key Escape
+rw_press_key Escape
 check_eq "Escape closes it" 0 "$(rw_until 0 rw_open_menu_count)"
 
-send rdown rup
+rw_tray_send rdown rup
 check_eq "a right click opens the main menu" 1 "$(rw_until 1 rw_open_menu_count)"
 rw_menu_focus
-press_key a   # "バージョン情報(&A)..."
+rw_press_key a   # "バージョン情報(&A)..."
 rw_wait_box Grinlet >/dev/null || fail "the version box did not open"
-check_eq "the version box is in front" "#32770" "$(rw_until "#32770" foreground)"
+check_eq "the version box is in front" "#32770" "$(rw_until "#32770" rw_foreground)"
 rw_screenshot tray-version-box >/dev/null
-box_behind
-send ldown lup
-check_eq "a click on the icon brings the box back to the front" "#32770" "$(rw_until "#32770" foreground)"
+rw_box_behind
+rw_tray_send ldown lup
+check_eq "a click on the icon brings the box back to the front" "#32770" "$(rw_until "#32770" rw_foreground)"
 sleep "$RW_SETTLE"
 check_eq "and opens no menu over it" 0 "$(rw_open_menu_count)"
 check_eq "and leaves the palette in the tray" hidden "$(palette)"
-box_behind
-send ldown lup ldouble lup
+rw_box_behind
+rw_tray_send ldown lup ldouble lup
 check_eq "a double click on the icon shows the palette while the box is open" shown "$(rw_until shown palette)"
-check_eq "behind the box" "#32770" "$(rw_until "#32770" foreground)"
+check_eq "behind the box" "#32770" "$(rw_until "#32770" rw_foreground)"
 rw_box_texts Grinlet >/dev/null || fail "the box closed"
 check_eq "and opens no menu" 0 "$(rw_open_menu_count)"
 rw_screenshot tray-version-box-restored >/dev/null
@@ -95,7 +63,7 @@ for w in $(xdotool search --onlyvisible --name '^Grinlet$' 2>/dev/null); do
   [ "$w" = "$RW_WINDOW" ] || xdotool windowfocus "$w" 2>/dev/null || true
 done
 sleep "$RW_SETTLE"
-press_key Return
+rw_press_key Return
 rw_within 10 rw_no_box Grinlet || fail "Enter did not close the version box"
 echo "ok: Enter closes the version box"
 check_eq "the palette stays shown" shown "$(palette)"
