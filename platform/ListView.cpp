@@ -77,17 +77,23 @@ void TListView::ChangeDpi(TDpi dpi) {
     if (changed) MeasureItemsAgain();
 }
 
+bool TListView::OnScreen() const {
+    return IsWindowVisible(Handle()) && !IsIconic(GetAncestor(Handle(), GA_ROOT));
+}
+
 template <class Change>
 void TListView::ChangeStyleUnseen(Change change) {
+    // Off the screen (its window not shown yet, or minimised), the change is drawn with the list's next paint anyway.
+    if (!OnScreen()) {
+        change();
+        return;
+    }
     // Turning the drawing off clears WS_VISIBLE, and turning it on sets it again: the change reads the style only
     // once the drawing is off, or writing it back would turn the drawing on in the middle of the change.
-    const bool visible = (GetWindowLongPtrW(Handle(), GWL_STYLE) & WS_VISIBLE) != 0;
-    if (visible) DefWindowProcW(Handle(), WM_SETREDRAW, FALSE, 0);
+    DefWindowProcW(Handle(), WM_SETREDRAW, FALSE, 0);
     change();
-    if (visible) {
-        DefWindowProcW(Handle(), WM_SETREDRAW, TRUE, 0);
-        RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
-    }
+    DefWindowProcW(Handle(), WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
 }
 
 void TListView::MeasureItemsAgain() {
@@ -106,6 +112,7 @@ void TListView::SetLargeImages(TImageList* images) { SetImages(LVSIL_NORMAL, ima
 void TListView::SetHotTrack(bool hotTrack) { SetExtendedStyleBit(LVS_EX_TRACKSELECT, hotTrack); }
 void TListView::SetAutoArrange(bool autoArrange) { SetStyleBit(LVS_AUTOARRANGE, autoArrange); }
 void TListView::SetReadOnly(bool readOnly) {
+    if (readOnly == ReadOnly()) return;  // no style change: nothing to lay out or draw again
     // A list view lays itself out again, scroll bars and all, at any change of its style, which under Wine costs
     // as much as its first layout while it is visible. Label editing changes nothing that is drawn.
     ChangeStyleUnseen([&] { SetStyleBit(LVS_EDITLABELS, !readOnly); });
