@@ -194,7 +194,7 @@ bool ShowsUnminimized(int showCommand, bool minimized) {
 
 #ifdef GRINLET_VARIANT_SHOW_FIRST
 // A benchmark variant (docs/benchmarks.md): the first show's work once the window is on the screen.
-constexpr bool kFirstShowBeforeScreen = true;
+constexpr bool kFirstShowBeforeScreen = false;
 #else
 constexpr bool kFirstShowBeforeScreen = true;
 #endif

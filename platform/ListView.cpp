@@ -77,23 +77,17 @@ void TListView::ChangeDpi(TDpi dpi) {
     if (changed) MeasureItemsAgain();
 }
 
-bool TListView::OnScreen() const {
-    return IsWindowVisible(Handle()) && !IsIconic(GetAncestor(Handle(), GA_ROOT));
-}
-
 template <class Change>
 void TListView::ChangeStyleUnseen(Change change) {
-    // Off the screen (its window not shown yet, or minimised), the change is drawn with the list's next paint anyway.
-    if (!OnScreen()) {
-        change();
-        return;
-    }
     // Turning the drawing off clears WS_VISIBLE, and turning it on sets it again: the change reads the style only
     // once the drawing is off, or writing it back would turn the drawing on in the middle of the change.
-    DefWindowProcW(Handle(), WM_SETREDRAW, FALSE, 0);
+    const bool visible = (GetWindowLongPtrW(Handle(), GWL_STYLE) & WS_VISIBLE) != 0;
+    if (visible) DefWindowProcW(Handle(), WM_SETREDRAW, FALSE, 0);
     change();
-    DefWindowProcW(Handle(), WM_SETREDRAW, TRUE, 0);
-    RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    if (visible) {
+        DefWindowProcW(Handle(), WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+    }
 }
 
 void TListView::MeasureItemsAgain() {

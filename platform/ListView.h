@@ -70,9 +70,8 @@ private:
     void SetExtendedStyleBit(DWORD bit, bool on);
     void ScrollToLeftEdge();
     void MeasureItemsAgain();  // after a change of font or pictures
-    bool OnScreen() const;  // shown, in a window that is shown and not minimised
     // Makes a change of style with the window's drawing off (the window's own switch: the list's would lay out again
-    // itself), then draws the list once, as it would have been anyway; off the screen, simply makes it.
+    // itself), then draws the list once, as it would have been anyway.
     template <class Change>
     void ChangeStyleUnseen(Change change);
     // Notes the keys pressed here; for a release, tells whether its press came here too.

@@ -59,19 +59,37 @@ size_t CountOf(const std::vector<Seen>& messages, UINT message) {
 }
 
 TEST_F(ListReadOnlyTest, IsReadOnlyFromItsFirstPaintAndItsFrameIsPaintedOnce) {
-    CreateForm();
-    ASSERT_FALSE(Form().LView->ReadOnly()) << "the list is made read-only at its first show, not before";
-    const std::vector<Seen> messages = Watch([&] { ShowForm(); });
-    ASSERT_TRUE(Form().LView->ReadOnly());
-    EXPECT_GE(CountOf(messages, WM_PAINT), 1u) << "the list was never painted";
-    EXPECT_EQ(CountOf(messages, WM_NCPAINT), 1u) << "the list's frame and scroll bar were painted more than once";
-    bool painted = false;
-    for (const Seen& s : messages) {
-        if (Paints(s.message)) {
-            painted = true;
-            EXPECT_FALSE(s.style & LVS_EDITLABELS) << "painted editable (message " << std::hex << s.message << ")";
+    const struct {
+        const char* start;
+        int showCommand;
+        bool firstShownByRestore;  // started minimised into the tray: first shown when restored from there
+    } starts[] = {{"a normal start", SW_SHOWNORMAL, false}, {"started minimised, then restored", SW_SHOWMINNOACTIVE, true}};
+    for (const auto& start : starts) {
+        SCOPED_TRACE(start.start);
+        CreateForm(start.showCommand);
+        if (start.firstShownByRestore) ShowForm();
+        ASSERT_FALSE(Form().LView->ReadOnly()) << "the list is made read-only at its first show, not before";
+        const std::vector<Seen> messages = Watch([&] {
+            if (start.firstShownByRestore)
+                SendMessageW(Form().Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+            else
+                app_->ShowMainForm();
+            Pump();
+        });
+        ASSERT_TRUE(Form().Visible());
+        ASSERT_TRUE(Form().LView->ReadOnly());
+        EXPECT_GE(CountOf(messages, WM_PAINT), 1u) << "the list was never painted";
+        EXPECT_EQ(CountOf(messages, WM_NCPAINT), 1u) << "the list's frame and scroll bar were painted more than once";
+        bool painted = false;
+        for (const Seen& s : messages) {
+            if (Paints(s.message)) {
+                painted = true;
+                EXPECT_FALSE(s.style & LVS_EDITLABELS) << "painted editable (message " << std::hex << s.message << ")";
+            }
+            EXPECT_FALSE(painted && ChangesStyle(s.message)) << "its style changed after its first paint";
         }
-        EXPECT_FALSE(painted && ChangesStyle(s.message)) << "its style changed after its first paint";
+        app_.reset();
+        GrinletForm = nullptr;
     }
 }
 
