@@ -9,6 +9,8 @@
 // a bitmap of its own that the menu draws itself), against which Grinlet's tray menu is timed, and minimising hides
 // it in the tray.
 // bench/run.sh also builds it with the instrumentation (workmarks.exe), for the same start-up marks as Grinlet's.
+// Variant switch (BENCH_VARIANTS, docs/benchmarks.md): WORK_VARIANT_READ_ONLY_AFTER_SHOW creates the list with label
+// editing and takes it away once the window is shown, with the list's drawing off and one redraw after.
 #include "Catalogue.h"
 #include "ResourceIds.h"
 #include "Instrument.h"
@@ -25,6 +27,11 @@ namespace {
 constexpr UINT kTrayMessage = WM_APP + 1;  // the same callback message as Grinlet's icon
 constexpr UINT kIconId = 1;
 constexpr int kStatusBarHeight = 19;  // at 96 DPI, as all the sizes here
+#ifdef WORK_VARIANT_READ_ONLY_AFTER_SHOW
+constexpr DWORD kEditLabels = LVS_EDITLABELS;
+#else
+constexpr DWORD kEditLabels = 0;
+#endif
 
 int ScreenDpi() {
     const HDC screen = GetDC(nullptr);
@@ -209,7 +216,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     SendMessageW(status, SB_SIMPLE, TRUE, 0);
     const HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
                                       WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_SMALLICON | LVS_SINGLESEL |
-                                          LVS_SHAREIMAGELISTS | LVS_AUTOARRANGE,
+                                          LVS_SHAREIMAGELISTS | LVS_AUTOARRANGE | kEditLabels,
                                       0, 0, client.right, client.bottom - statusBarHeight, window, nullptr, instance,
                                       nullptr);
     SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
@@ -243,6 +250,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     instrument::Mark("tray icon added");
 
     ShowWindow(window, showCommand);
+#ifdef WORK_VARIANT_READ_ONLY_AFTER_SHOW
+    DefWindowProcW(list, WM_SETREDRAW, FALSE, 0);
+    SetWindowLongPtrW(list, GWL_STYLE, GetWindowLongPtrW(list, GWL_STYLE) & ~static_cast<LONG_PTR>(LVS_EDITLABELS));
+    DefWindowProcW(list, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+#endif
     SetFocus(list);  // keys go to the list, as in Grinlet
     instrument::Mark("window shown");
     instrument::Mark("message loop");
