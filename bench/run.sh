@@ -138,7 +138,7 @@ echo "$STARTS" >"$OUT/starts.txt"
 # made for it beside the bench prefix (wine reads its DPI when its server starts), with a server of its own.
 starts_at() {  # DPI
   local prefix
-  echo "Timing $RUNS starts of Grinlet and the same-work floor at $1 DPI, taking turns..." >&2
+  echo "Timing $RUNS starts of Grinlet and the same-work floor${VARIANTS[*]:+ and the variants} at $1 DPI, taking turns..." >&2
   prefix=$("$ROOT/tests/wine-dpi-prefix.sh" "$1")
   rm -f "$RUN/Grinlet.ini"  # a first start there, as for the floor: the default size at that DPI
   (cd "$RUN" && export WINEPREFIX=$prefix && { wineserver -p 2>/dev/null || true; } &&
