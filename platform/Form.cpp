@@ -211,7 +211,7 @@ void TForm::ShowWithCommand(int showCommand) {
     if (kFirstShowBeforeScreen && ShowsUnminimized(showCommand, minimized)) ShowOnce();
     ShowWindow(handle_, showCommand);
     instrument::Mark("window shown");
-    // Shown in some other way (a command that keeps it minimised, then restored): OnShow follows at its first size.
+    // A command whose outcome could not be told before (as the program was started, say): OnShow once it is shown.
     if (!IsIconic(handle_) && Visible()) ShowOnce();
 }
 
