@@ -7,8 +7,8 @@
 # BENCH_IDLE (seconds of each idle phase, 60), BENCH_MENU_RUNS (timed tray menus of each program, 15),
 # BENCH_DECODES (reads of each picture strip by Grinlet's PNG reader, 41),
 # BENCH_VARIANTS (named variants of Grinlet or of the same-work floor, built from the same sources with switches and
-# timed among the rest: "NAME=Grinlet:SWITCH[,SWITCH...]" or "NAME=work:SWITCH[,...]", separated by blanks; each
-# SWITCH is a compile definition), BENCH_STARTS_ONLY=1 (time the starts alone, at every DPI, and print their tables),
+# timed among the rest, their tray menus too: "NAME=Grinlet:SWITCH[,SWITCH...]" or "NAME=work:SWITCH[,...]",
+# separated by blanks; each SWITCH is a compile definition), BENCH_STARTS_ONLY=1 (time the starts alone, at every DPI, and print their tables),
 # GRINLET_WIN64 / GRINLET_WIN32 (the program's build folders, default build/win64, build/win32),
 # BENCH_OUT (default build/bench), WINEPREFIX (default build/wine-bench), BENCH_DISPLAY (an X display to use
 # instead of starting one). Needs what ./grinlet.sh build installs, plus Xvfb and wine.
@@ -368,6 +368,33 @@ GRINLET_MENU_288=$(menu_median_288 GrinletMarks.exe) WORK_MENU_288=$(menu_median
 MENU_RATIO_288=$(ratio "${GRINLET_MENU_288:-0}" "${WORK_MENU_288:-0}")
 SESSION_ERRORS=$(echo "$SESSION $SESSION_288" | awk '$1 == "error"' | paste -sd';')
 
+# Each variant's tray menu, in a session of its own (its idle phases the shortest), against the other program's: a
+# variant of Grinlet against the same-work floor, a variant of the floor against Grinlet's instrumented copy.
+VARIANT_MENU_ROWS=""
+for i in "${!VARIANTS[@]}"; do
+  variant=${VARIANTS[$i]}
+  if [[ ${VARIANT_BUILT_AS[$i]} == Grinlet* ]]; then against=work.exe pair=("$variant" work.exe)
+  else against=GrinletMarks.exe pair=(GrinletMarks.exe "$variant"); fi
+  echo "Tray menus of the variant ${variant%.exe}: $MENU_RUNS of it and of ${against%.exe}..." >&2
+  VARIANT_SESSION=$(cd "$RUN" && wine "$ROOT/$OUT/tools/session.exe" "${pair[@]}" 1 "$MENU_RUNS" | tr -d '\r') || true
+  echo "$VARIANT_SESSION" >"$OUT/session-${variant%.exe}.txt"
+  mine=$(echo "$VARIANT_SESSION" | awk -v p="$variant" '$1 == "median-menu" && $2 == p { print $3 }')
+  theirs=$(echo "$VARIANT_SESSION" | awk -v p="$against" '$1 == "median-menu" && $2 == p { print $3 }')
+  VARIANT_MENU_ROWS+="| ${variant%.exe} | ${VARIANT_BUILT_AS[$i]} | ${mine:-?} ($(menu_spread_of "$VARIANT_SESSION" "$variant")) | ${against%.exe} | ${theirs:-?} ($(menu_spread_of "$VARIANT_SESSION" "$against")) | $([[ $against == work.exe ]] && ratio "${mine:-0}" "${theirs:-0}" || ratio "${theirs:-0}" "${mine:-0}") |"$'\n'
+  SESSION_ERRORS+=$(echo "$VARIANT_SESSION" | awk '$1 == "error"' | paste -sd';')
+done
+VARIANT_MENUS=""
+[ -z "$VARIANT_MENU_ROWS" ] || VARIANT_MENUS=$(cat <<EOF
+
+Tray menus of the variants at 96 DPI, each in a session of its own beside the other program (median of $MENU_RUNS, with
+the range, ms; the ratio is Grinlet's menu, or the variant of it, to the floor's, or the variant of it):
+
+| Variant | Built as | Its menu | Beside | That menu | Grinlet / floor |
+|---|---|---|---|---|---|
+${VARIANT_MENU_ROWS%$'\n'}
+EOF
+)
+
 echo "Decoding picture strips with Grinlet's PNG reader, $DECODES times each..." >&2
 DECODE=$(cd "$RUN" && wine "$ROOT/$OUT/tools/decode.exe" "$DECODES" "${DECODE_FILES[@]}" | tr -d '\r') || true
 echo "$DECODE" >"$OUT/decode.txt"
@@ -485,6 +512,7 @@ ${SESSION_ERRORS:+
 Session errors: $SESSION_ERRORS}
 
 $BY_PROGRAM
+$VARIANT_MENUS
 
 $MARKS_TABLE
 
