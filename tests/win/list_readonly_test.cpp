@@ -44,6 +44,8 @@ protected:
         watched = List();
         const HHOOK sent = SetWindowsHookExW(WH_CALLWNDPROC, NoteSent, nullptr, GetCurrentThreadId());
         const HHOOK taken = SetWindowsHookExW(WH_GETMESSAGE, NoteTaken, nullptr, GetCurrentThreadId());
+        // Without its hooks nothing is noted, and a check that the list got nothing would pass unseen.
+        if (!sent || !taken) ADD_FAILURE() << "cannot watch the list's messages (error " << GetLastError() << ")";
         what();
         UnhookWindowsHookEx(sent);
         UnhookWindowsHookEx(taken);
@@ -55,7 +57,8 @@ protected:
 bool Paints(UINT message) { return message == WM_PAINT || message == WM_NCPAINT || message == WM_ERASEBKGND; }
 bool ChangesStyle(UINT message) { return message == WM_STYLECHANGING || message == WM_STYLECHANGED; }
 size_t CountOf(const std::vector<Seen>& messages, UINT message) {
-    return static_cast<size_t>(std::count_if(messages.begin(), messages.end(), [&](const Seen& s) { return s.message == message; }));
+    return static_cast<size_t>(
+        std::count_if(messages.begin(), messages.end(), [&](const Seen& s) { return s.message == message; }));
 }
 
 TEST_F(ListReadOnlyTest, IsReadOnlyFromItsFirstPaintAndItsFrameIsPaintedOnce) {
@@ -63,7 +66,8 @@ TEST_F(ListReadOnlyTest, IsReadOnlyFromItsFirstPaintAndItsFrameIsPaintedOnce) {
         const char* start;
         int showCommand;
         bool firstShownByRestore;  // started minimised into the tray: first shown when restored from there
-    } starts[] = {{"a normal start", SW_SHOWNORMAL, false}, {"started minimised, then restored", SW_SHOWMINNOACTIVE, true}};
+    } starts[] = {{"a normal start", SW_SHOWNORMAL, false},
+                  {"started minimised, then restored", SW_SHOWMINNOACTIVE, true}};
     for (const auto& start : starts) {
         SCOPED_TRACE(start.start);
         CreateForm(start.showCommand);
@@ -189,7 +193,8 @@ TEST_F(EditAttempt, NoWayEditsACaptionWhileReadOnly) {
         const char* state;
         std::optional<bool> setReadOnly;  // none: as the first show left it
         bool editable;
-    } states[] = {{"as shown", std::nullopt, false}, {"made editable", false, true}, {"made read-only again", true, false}};
+    } states[] = {
+        {"as shown", std::nullopt, false}, {"made editable", false, true}, {"made read-only again", true, false}};
     bool f2EditsHere = false;
     for (const auto& state : states) {
         if (state.setReadOnly) Form().LView->SetReadOnly(*state.setReadOnly);
