@@ -348,7 +348,7 @@ run_stability() {  # TARGET N [REGEX]
   [ -s "$results.names" ] || { echo "stability: no test named ${3:-}" >&2; return 1; }
   for round in $(seq "$runs"); do
     (cd "$TARGET_TESTS" && rm -f Testing/Temporary/LastTestsFailed.log &&
-      ctest -j "$(test_jobs)" "${only[@]}" >"$TARGET_TESTS/Testing/stability.$round.log" 2>&1)
+      ctest -j "$(test_jobs)" "${only[@]}" >"$TARGET_TESTS/Testing/stability.$round.log" 2>&1) || true   # counted below
     sed 's/^[0-9]*://' "$TARGET_TESTS/Testing/Temporary/LastTestsFailed.log" 2>/dev/null >>"$results" || true
     echo "   round $round of $runs: $(grep -aE '^[0-9]+% tests passed' "$TARGET_TESTS/Testing/stability.$round.log")"
   done

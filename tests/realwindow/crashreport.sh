@@ -6,8 +6,9 @@ source "$(dirname "$0")/lib.sh"
 
 rw_build_helper crash
 status=0
-timeout -k 5 60 "${RW_WINE[@]}" "$RW_DIR/crash.exe" >"$RW_DIR/crash.out" 2>&1 || status=$?
-[ "$status" -ne 124 ] && [ "$status" -ne 137 ] || fail "a program that crashed was still running 60 s later"
+limit=60   # seconds: a crash report takes a few
+timeout -k 5 "$limit" "${RW_WINE[@]}" "$RW_DIR/crash.exe" >"$RW_DIR/crash.out" 2>&1 || status=$?
+[ "$status" -ne 124 ] && [ "$status" -ne 137 ] || fail "a program that crashed was still running $limit s later"
 # Its exit code is Wine's: 5 or, now and then, 0 under Wine 8.
 echo "ok: a program that crashes ends (exit code $status)"
 grep -q 'Unhandled' "$RW_DIR/crash.out" || fail "its crash was not reported: $(head -c 300 "$RW_DIR/crash.out")"

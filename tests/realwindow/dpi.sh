@@ -37,10 +37,11 @@ start_panel() {  # ICON_SIZE
   ICEWM_PRIVCFG="$RW_DIR/icewm" icewm >"$RW_DIR/icewm.log" 2>&1 &
   PANEL_PID=$!
   # Seen to take over 10 s on two CPUs busy with every layer of the tests.
-  rw_within 60 panel_shown && return 0
+  local limit=60
+  rw_within "$limit" panel_shown && return 0
   kill -0 "$PANEL_PID" 2>/dev/null ||
     fail "icewm ended before its panel showed its notification area: $(head -c 600 "$RW_DIR/icewm.log")"
-  fail "icewm's panel did not show its notification area within 60 s"
+  fail "icewm's panel did not show its notification area within $limit s"
 }
 
 stop_panel() {
@@ -181,7 +182,7 @@ for dpi in ${RW_DPIS:-144 192 288}; do
   check_tray_icon "$shot" "$size"
   quit "at $dpi DPI the program"
   # This prefix's server ends, and its notification area with it.
-  wait_wine_server "$WINEPREFIX" 60 "at $dpi DPI" || fail "at $dpi DPI the programs did not end"
+  wait_wine_server "$WINEPREFIX" "$TEST_END_LIMIT" "at $dpi DPI" || fail "at $dpi DPI the programs did not end"
   stop_panel
   stop_large_display
 done

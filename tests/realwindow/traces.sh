@@ -56,7 +56,7 @@ rw_build_helper waitidle
 snapshot() { python3 "$ROOT/tests/realwindow/traces.py" snapshot "$RW_DIR.$1.json" "$PREFIX" "$APP" "$OTHER"; }
 changes() { python3 "$ROOT/tests/realwindow/traces.py" diff "$RW_DIR.$1.json" "$RW_DIR.$2.json"; }
 # The wine server saves the registry to the .reg files when it ends, a few seconds after its last program.
-server_ends() { wait_wine_server "$PREFIX" 60 "traces.sh" || fail "the programs did not end"; }
+server_ends() { wait_wine_server "$PREFIX" "$TEST_END_LIMIT" "traces.sh" || fail "the programs did not end"; }
 
 # Prints each change that none of the patterns allows.
 not_allowed() {  # CHANGES PATTERN...
