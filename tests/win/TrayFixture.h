@@ -16,6 +16,7 @@ struct ShellCall {
     DWORD message;
     NOTIFYICONDATAW data;
     BOOL result;
+    DWORD time;  // GetTickCount when the call was made
 };
 
 // What a shell sends to the icon's window, each step after a pause of so many milliseconds.
@@ -48,7 +49,7 @@ protected:
             if (message == NIM_ADD && refuseAdds_ > 0) --refuseAdds_;
             const bool refused = refusedAdd || (refuseVersion_ && message == NIM_SETVERSION);
             const BOOL result = refused ? FALSE : Shell_NotifyIconW(message, data);
-            calls_.push_back({message, *data, result});
+            calls_.push_back({message, *data, result, GetTickCount()});
             log_.push_back(message == NIM_DELETE ? L"icon removed" : L"");
             return result;
         };

@@ -5,6 +5,7 @@
 #include "Placement.h"
 #include "platform/Files.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -262,6 +263,50 @@ TEST_F(PlacementTest, TheSaveWritesThroughNothingPlantedUnderItsTemporaryName) {
         EXPECT_EQ(LeftBeside(), std::vector<std::wstring>{plantedName});
         RemoveFile(planted);
         RemoveFile(target);
+    }
+}
+
+// The save tries sixteen temporary names, each taken by someone else, before it gives up: with all sixteen taken it
+// reports that it cannot write the file and keeps the old one; with only the last one free it takes that one.
+TEST_F(PlacementTest, TheSaveTriesSixteenTemporaryNamesAndGivesUpOnlyWhenEveryOneIsTaken) {
+    constexpr int kNames = 16;
+    const struct {
+        const char* what;
+        int free;  // the name left free; none when past the last
+        bool saved;
+    } cases[] = {{"every name taken", kNames, false}, {"only the last name free", kNames - 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes_.clear();
+        WriteBytes(IniPath(), kWrittenByAnEarlierRun);
+        std::vector<std::wstring> planted;
+        for (int name = 0; name < kNames; ++name) {
+            if (name == c.free) continue;
+            const std::wstring path = PendingFileName(IniPath(), name);
+            WriteBytes(path, "not yours");
+            planted.push_back(path.substr(ExtractFilePath(path).size()));
+        }
+        CreateForm();
+        ShowForm();
+        Form().SetBounds(50, 60, 130, 310);
+        Shutdown();
+
+        if (c.saved) {
+            EXPECT_TRUE(boxes_.empty());
+            EXPECT_EQ(ReadBytes(IniPath()),
+                      "// Grinlet Init File  (Grinlet.ini)\r\n\r\nLeft=50\r\nTop=60\r\nWidth=130\r\nHeight=310\r\n");
+        } else {
+            const ShownBox box = OnlyBox();
+            EXPECT_EQ(box.text, L"ファイル " + IniPath() + L" を作成できません.");
+            EXPECT_EQ(box.flags, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+            EXPECT_EQ(ReadBytes(IniPath()), kWrittenByAnEarlierRun);
+        }
+        for (const std::wstring& name : planted) EXPECT_EQ(ReadBytes(ExtractFilePath(IniPath()) + name), "not yours");
+        std::vector<std::wstring> left = LeftBeside();
+        std::sort(left.begin(), left.end());
+        std::sort(planted.begin(), planted.end());
+        EXPECT_EQ(left, planted) << "a temporary file was left beside the placement file, or a planted one went";
+        RemoveFiles();
     }
 }
 
