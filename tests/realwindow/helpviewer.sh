@@ -24,7 +24,10 @@ rw_build_helper planted
 WINDOWS_FOLDER="$PREFIX/drive_c/windows"
 SYSTEM_FOLDER="$WINDOWS_FOLDER/system32"
 [ -d "$SYSTEM_FOLDER" ] || fail "the prefix has no System32 at $SYSTEM_FOLDER"
-[ ! -e "$WINDOWS_FOLDER/winhlp32.exe" ] || fail "the fresh prefix already has a viewer in the Windows folder"
+# Wine's 64-bit prefixes keep their viewer in System32 alone, its 32-bit ones in both folders.
+for folder in "$WINDOWS_FOLDER" "$SYSTEM_FOLDER"; do
+  echo "the fresh prefix's own viewer in $(basename "$folder"): $([ -e "$folder/winhlp32.exe" ] && echo yes || echo none)"
+done
 
 # F1 in a new start of the program; RAN says which planted viewer ran: windows, system32, both or none.
 viewer_started() {  # DESCRIPTION
