@@ -19,9 +19,8 @@ PREFIX="$RW_DIR.prefix"
 DISPLAY_PID="" PANEL_PID=""
 end_server() { [ "$WINEPREFIX" != "$PREFIX" ] || timeout -k 5 60 "${RW_WINESERVER[@]}" -k 2>/dev/null || true; }
 stop_display() {
-  [ -z "$PANEL_PID" ] || { kill "$PANEL_PID" 2>/dev/null; wait "$PANEL_PID" 2>/dev/null; PANEL_PID=""; }
-  [ -z "$DISPLAY_PID" ] || { kill "$DISPLAY_PID"; wait "$DISPLAY_PID"; DISPLAY_PID=""; } 2>/dev/null
-  return 0
+  [ -z "$PANEL_PID" ] || { kill "$PANEL_PID"; wait "$PANEL_PID"; PANEL_PID=""; } 2>/dev/null || true
+  [ -z "$DISPLAY_PID" ] || { kill "$DISPLAY_PID"; wait "$DISPLAY_PID"; DISPLAY_PID=""; } 2>/dev/null || true
 }
 trap 'end_server; rw_cleanup; stop_display; rm -rf "$PREFIX"' EXIT
 cp -a "$TEMPLATE" "$PREFIX"
@@ -80,7 +79,8 @@ check_eq "$what: the palette comes back above the panel" "$((area_right - 150)) 
 
 # Two screens joined, the primary the smaller.
 what="two screens joined"
-open_display 800x600 -screen 1 1024x768x24 +xinerama -extension RANDR
+# Xvfb with screens joined aborts where it would reset as its last client goes: it is told not to reset.
+open_display 800x600 -screen 1 1024x768x24 +xinerama -extension RANDR -noreset
 read_monitors "$what"
 if [ "$RW_BUILD" = win64-wine10 ]; then
   echo "$what: Wine 10 gives its second monitor the first one's rectangle; the placement tests hold two monitors"
