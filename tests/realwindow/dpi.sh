@@ -54,10 +54,7 @@ stop_panel() {
 # Quits from the main menu, after a click on the status bar that makes the window active: the panel's window
 # manager takes Alt+F4 for itself.
 quit() {  # DESCRIPTION
-  local X Y WIDTH HEIGHT WINDOW SCREEN
-  eval "$(xdotool getwindowgeometry --shell "$RW_WINDOW")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 6)) click 1
-  sleep "$RW_SETTLE"
+  rw_click_status_bar
   rw_quit_from_menu
   check_eq "$1 ends with exit code 0" 0 "$(rw_wait_exit)"
 }

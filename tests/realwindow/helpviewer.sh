@@ -6,16 +6,8 @@
 # opens the help viewer (Windows 10 hands the page to the browser: help-folders.sh).
 source "$(dirname "$0")/lib.sh"
 
-# A fresh prefix: a copy of the test prefix as it was made (grinlet.sh keeps it), whose system folders this script may
-# change; the test prefix, which the other scripts share, keeps its own viewer.
-TEMPLATE="$WINEPREFIX-fresh"
-[ -f "$TEMPLATE/system.reg" ] || fail "no fresh copy of the test prefix at $TEMPLATE: the test command keeps one" \
-  "when it makes the test prefix (prepare_wine_prefix in grinlet.sh)"
-PREFIX="$RW_DIR.prefix"
-# At the end the fresh prefix's server goes (never the test prefix's), and the prefix with it.
-trap '[ "$WINEPREFIX" != "$PREFIX" ] || "${RW_WINESERVER[@]}" -k 2>/dev/null || true; rw_cleanup; rm -rf "$PREFIX"' EXIT
-cp -a "$TEMPLATE" "$PREFIX"
-export WINEPREFIX=$PREFIX
+# A fresh prefix, whose system folders this script changes (its own prefix shares them with the test prefix).
+rw_fresh_prefix
 rw_windows_version win7
 
 cp "$(dirname "$EXE")/Grinlet.hlp" "$RW_DIR/Grinlet.hlp" || fail "the build has no Grinlet.hlp beside Grinlet.exe"
@@ -29,28 +21,24 @@ for folder in "$WINDOWS_FOLDER" "$SYSTEM_FOLDER"; do
   echo "the fresh prefix's own viewer in $(basename "$folder"): $([ -e "$folder/winhlp32.exe" ] && echo yes || echo none)"
 done
 
+viewer_ran() { [ -e "$WINDOWS_FOLDER/winhlp32.exe.ran" ] || [ -e "$SYSTEM_FOLDER/winhlp32.exe.ran" ]; }
+
 # F1 in a new start of the program; RAN says which planted viewer ran: windows, system32, both or none.
 viewer_started() {  # DESCRIPTION
   rm -f "$WINDOWS_FOLDER/winhlp32.exe.ran" "$SYSTEM_FOLDER/winhlp32.exe.ran"
   rw_start
-  rw_focus
-  rw_keys F1
+  rw_press_f1
   local ran=none
-  for _ in $(seq 60); do
-    [ -e "$WINDOWS_FOLDER/winhlp32.exe.ran" ] && { ran=windows; break; }
-    [ -e "$SYSTEM_FOLDER/winhlp32.exe.ran" ] && { ran=system32; break; }
-    sleep 0.25
-  done
+  rw_within 15 viewer_ran || true
+  [ -e "$SYSTEM_FOLDER/winhlp32.exe.ran" ] && ran=system32
+  [ -e "$WINDOWS_FOLDER/winhlp32.exe.ran" ] && ran=windows
   # A viewer started late from the other folder would still show here.
   sleep 1
   [ -e "$WINDOWS_FOLDER/winhlp32.exe.ran" ] && [ -e "$SYSTEM_FOLDER/winhlp32.exe.ran" ] && ran=both
-  check_eq "$1: no error box" "" "$(rw_box_texts Grinlet 2>/dev/null || true)"
-  # The viewer took the foreground as it started: a click on the status bar makes the palette active again, as a
-  # person would.
-  local X Y WIDTH HEIGHT WINDOW SCREEN
-  eval "$(xdotool getwindowgeometry --shell "$RW_WINDOW")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 6)) click 1
-  sleep "$RW_SETTLE"
+  rw_no_box Grinlet || fail "$1: an error box is open: $(rw_box_texts Grinlet)"
+  echo "ok: $1: no error box"
+  # The viewer took the foreground as it started: the palette is made active again.
+  rw_click_status_bar
   rw_quit_from_menu
   check_eq "$1: the program ends with exit code 0" 0 "$(rw_wait_exit)"
   RAN=$ran

@@ -402,6 +402,28 @@ rw_press_f1() {
   rw_keys F1
 }
 
+# A fresh prefix of the script's own: a whole copy of the test prefix as it was made (the test's own prefix shares the
+# system's DLLs with it), whose system folders the script may change; WINEPREFIX from now on, PREFIX its path. At the
+# end its server goes, and the prefix with it.
+rw_fresh_prefix() {
+  [ -f "$GRINLET_FRESH_PREFIX/system.reg" ] || fail "no test prefix at $GRINLET_FRESH_PREFIX to copy"
+  PREFIX="$RW_DIR.prefix"
+  rw_on_exit '[ "$WINEPREFIX" != "$PREFIX" ] || end_wine_server "$PREFIX"; rm -rf "$PREFIX"'
+  local copied=$SECONDS
+  cp -a "$GRINLET_FRESH_PREFIX" "$PREFIX" || fail "the test prefix could not be copied"
+  echo "a fresh prefix, copied in $((SECONDS - copied)) s: $PREFIX"
+  export WINEPREFIX=$PREFIX
+}
+
+# Clicks the middle of the palette's status bar, which makes it the active window as a person would (a window manager
+# takes Alt+F4 for itself, a viewer may have taken the foreground).
+rw_click_status_bar() {
+  local X Y WIDTH HEIGHT WINDOW SCREEN
+  eval "$(xdotool getwindowgeometry --shell "$RW_WINDOW")"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 6)) click 1
+  sleep "$RW_SETTLE"
+}
+
 # Starts the program with the pointer resting at POINTER_X POINTER_Y, where the shell says the mouse actions happen.
 rw_start_at_pointer() {
   xdotool mousemove "$POINTER_X" "$POINTER_Y"

@@ -12,19 +12,14 @@
 source "$(dirname "$0")/lib.sh"
 source "$ROOT/tests/xvfb.sh"  # start_xvfb
 
-TEMPLATE="$WINEPREFIX-fresh"
-[ -f "$TEMPLATE/system.reg" ] || fail "no fresh copy of the test prefix at $TEMPLATE: the test command keeps one" \
-  "when it makes the test prefix (prepare_wine_prefix in grinlet.sh)"
-PREFIX="$RW_DIR.prefix"
 DISPLAY_PID="" PANEL_PID=""
-end_server() { [ "$WINEPREFIX" != "$PREFIX" ] || timeout -k 5 60 "${RW_WINESERVER[@]}" -k 2>/dev/null || true; }
+end_server() { [ "$WINEPREFIX" != "$PREFIX" ] || end_wine_server "$PREFIX"; }
 stop_display() {
   [ -z "$PANEL_PID" ] || { kill "$PANEL_PID"; wait "$PANEL_PID"; PANEL_PID=""; } 2>/dev/null || true
   [ -z "$DISPLAY_PID" ] || { kill "$DISPLAY_PID"; wait "$DISPLAY_PID"; DISPLAY_PID=""; } 2>/dev/null || true
 }
-trap 'end_server; rw_cleanup; stop_display; rm -rf "$PREFIX"' EXIT
-cp -a "$TEMPLATE" "$PREFIX"
-export WINEPREFIX=$PREFIX
+rw_on_exit 'end_server; stop_display'
+rw_fresh_prefix
 rw_build_helper monitors
 
 # A display of its own: Xvfb's screen 0 of SIZE, with its further OPTIONS.
@@ -50,11 +45,7 @@ rescued_placement() {  # WHAT
   printf '// Grinlet Init File  (Grinlet.ini)\r\n\r\nLeft=5000\r\nTop=5000\r\nWidth=150\r\nHeight=330\r\n' \
     >"$RW_DIR/Grinlet.ini"
   rw_start
-  # A click on the status bar makes it the active window: a window manager takes Alt+F4 for itself.
-  local X Y WIDTH HEIGHT WINDOW SCREEN
-  eval "$(xdotool getwindowgeometry --shell "$RW_WINDOW")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 6)) click 1
-  sleep "$RW_SETTLE"
+  rw_click_status_bar
   rw_screenshot "rescue-$2" >/dev/null
   rw_quit_from_menu
   check_eq "$1: the program ends with exit code 0" 0 "$(rw_wait_exit)"
@@ -67,7 +58,8 @@ open_display 1024x768
 mkdir -p "$RW_DIR/icewm"
 ICEWM_PRIVCFG="$RW_DIR/icewm" icewm >"$RW_DIR/icewm.log" 2>&1 &
 PANEL_PID=$!
-for _ in $(seq 240); do LC_ALL=C xprop -root _NET_WORKAREA 2>/dev/null | grep -q '= ' && break; sleep 0.25; done
+work_area_set() { LC_ALL=C xprop -root _NET_WORKAREA 2>/dev/null | grep -q '= '; }
+rw_within 60 work_area_set || true
 read -r _ _ area_right area_bottom _ < <(LC_ALL=C xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g') ||
   fail "$what: icewm set no work area: $(head -c 600 "$RW_DIR/icewm.log")"
 [ "$area_bottom" -lt 768 ] || fail "$what: icewm's work area reaches the foot of the screen (bottom $area_bottom)"
@@ -82,7 +74,7 @@ what="two screens joined"
 # Xvfb with screens joined aborts where it would reset as its last client goes: it is told not to reset.
 open_display 800x600 -screen 1 1024x768x24 +xinerama -extension RANDR -noreset
 read_monitors "$what"
-if [ "$RW_BUILD" = win64-wine10 ]; then
+if [ "$TARGET_JOINED_SCREENS" != monitors ]; then
   echo "$what: Wine 10 gives its second monitor the first one's rectangle; the placement tests hold two monitors"
   exit 0
 fi

@@ -30,20 +30,12 @@ WINE_OWN=(
 # Grinlet's one trace: its placement file beside the program, written through a temporary file beside it.
 GRINLET_OWN=('file app/Grinlet.ini created' 'folder app changed')
 
-# A fresh prefix: a whole copy of the test prefix as it was made, before anything ran in it (tests/run-test names it;
-# the test's own prefix shares the system's DLLs with it). The user folders that wine links to the home folder
-# (Documents, Desktop ...) become folders of the copy's own, so that whatever is written there stays where the
+# A fresh prefix, as the test prefix was made, before anything ran in it. The user folders that wine links to the home
+# folder (Documents, Desktop ...) become folders of the copy's own, so that whatever is written there stays where the
 # comparison sees it.
-TEMPLATE=$GRINLET_FRESH_PREFIX
-[ -f "$TEMPLATE/system.reg" ] || fail "no test prefix at $TEMPLATE to copy"
-PREFIX="$RW_DIR.prefix"
-# At the end the fresh prefix's server goes, and the prefix with it.
-rw_on_exit '[ "$WINEPREFIX" != "$PREFIX" ] || "${RW_WINESERVER[@]}" -k 2>/dev/null || true; rm -rf "$PREFIX" "$RW_DIR".*.json "$RW_DIR.second"'
-copied=$SECONDS
-cp -a "$TEMPLATE" "$PREFIX"
+rw_on_exit 'rm -rf "$RW_DIR".*.json "$RW_DIR.second"'
+rw_fresh_prefix
 find "$PREFIX/drive_c/users" -type l -lname '/*' | while read -r link; do rm "$link"; mkdir "$link"; done
-echo "a fresh prefix, copied in $((SECONDS - copied)) s: $PREFIX"
-export WINEPREFIX=$PREFIX
 
 # The program in a folder of its own, and another copy of it elsewhere; the test's helpers stay outside both.
 APP="$RW_DIR/app" OTHER="$RW_DIR/other"

@@ -16,3 +16,5 @@ TARGET_SETTLE=1.2
 TARGET_DPIS="144 192 288"
 TARGET_PROGRAM_LIMIT=200
 TARGET_SCRIPT_LIMIT=900
+# How its Wine reports X screens joined by Xinerama: as the monitors they are.
+TARGET_JOINED_SCREENS=monitors

@@ -17,3 +17,5 @@ TARGET_SETTLE=0.4
 TARGET_DPIS="192 288"
 TARGET_PROGRAM_LIMIT=180
 TARGET_SCRIPT_LIMIT=420
+# Wine 10 reports X screens joined by Xinerama wrongly: its second monitor with the first one's rectangle.
+TARGET_JOINED_SCREENS=wrong

@@ -21,3 +21,5 @@ TARGET_DPIS="144 192 288"
 # Each test's limit in seconds: a Windows-side test program, a real-window script (its longest run is under 2 min).
 TARGET_PROGRAM_LIMIT=180
 TARGET_SCRIPT_LIMIT=420
+# How its Wine reports X screens joined by Xinerama: as the monitors they are.
+TARGET_JOINED_SCREENS=monitors
