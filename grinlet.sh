@@ -196,7 +196,8 @@ layer_counts() {  # NAME
 # What a layer that passed says of itself: CTest's closing line, or its log's last line.
 layer_summary() {  # NAME
   local log="build/logs/$1.log"
-  grep -aE '^[0-9]+% tests passed' "$log" | tail -n 1 | grep . || tail -n 1 "$log" | cut -c1-200
+  grep -aE '^[0-9]+% tests passed' "$log" | tail -n 1 | grep . || tail -n 1 "$log" | cut -c1-200 | grep . ||
+    echo "(its log is empty)"
 }
 
 # The closing table: each layer, its tests passed and failed, its time; then the whole run's line.
