@@ -92,7 +92,8 @@ def constructor_calls(tool, program, linker_map, wide):
             seen.add(place)
             code = objdump(tool, "-d", f"--start-address={place[0]:#x}", f"--stop-address={place[1]:#x}", program)
             for instruction in (line.split("\t")[2] for line in code.splitlines() if line.count("\t") >= 2):
-                for address in (int(a, 16) for a in re.findall(r"0x([0-9a-f]+)", instruction)):
+                # "0x..." in a stripped program, bare digits beside a symbol's name in one that is not.
+                for address in (int(a, 16) for a in re.findall(r"\b(?:0x)?([0-9a-f]{6,16})\b", instruction)):
                     if address in imports:
                         calls.add(imports[address])
                     elif re.match(r"\s*(call|j[a-z]+)\s", instruction):
