@@ -12,6 +12,7 @@
 #include <string>
 
 extern "C" std::uintptr_t __stack_chk_guard;
+extern "C" [[noreturn]] void __stack_chk_fail();
 
 namespace {
 
@@ -34,12 +35,18 @@ __attribute__((no_stack_protector)) std::uintptr_t GuardSeededWith(RandomFunctio
 }
 
 constexpr char kPrintGuard[] = "--print-guard";
+constexpr char kFailCheck[] = "--fail-check";
 
-// Another start of this program, which prints the guard it was given.
-std::string GuardOfAnotherStart() {
+struct Started {
+    std::string output;
+    DWORD exitCode = 0;
+};
+
+// Another start of this program with this argument: what it printed, and how it ended.
+Started StartAgain(const wchar_t* argument) {
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
     HANDLE reading = nullptr, writing = nullptr;
-    if (!CreatePipe(&reading, &writing, &inherit, 0)) return "<no pipe>";
+    if (!CreatePipe(&reading, &writing, &inherit, 0)) return {"<no pipe>"};
     SetHandleInformation(reading, HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
@@ -47,7 +54,7 @@ std::string GuardOfAnotherStart() {
     startup.hStdOutput = writing;
     startup.hStdError = writing;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    std::wstring command = L"\"" + ProgramFileName() + L"\" --print-guard";
+    std::wstring command = L"\"" + ProgramFileName() + L"\" " + argument;
     PROCESS_INFORMATION process{};
     const bool started =
         CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
@@ -57,12 +64,14 @@ std::string GuardOfAnotherStart() {
     DWORD got = 0;
     while (started && ReadFile(reading, buffer, sizeof(buffer), &got, nullptr) && got) output.append(buffer, got);
     CloseHandle(reading);
-    if (!started) return "<the start failed>";
+    if (!started) return {"<the start failed>"};
     WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.hProcess, &exitCode);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
-    return output;
+    return {output, exitCode};
 }
 
 TEST(StackGuardTest, WithoutItsRandomSourceTheGuardIsStillOneOfItsOwn) {
@@ -85,7 +94,7 @@ TEST(StackGuardTest, WithoutItsRandomSourceTheGuardIsStillOneOfItsOwn) {
 TEST(StackGuardTest, EachStartOfTheProgramHasAGuardOfItsOwn) {
     std::set<std::string> seen;
     for (int start = 0; start < 3; ++start) {
-        const std::string guard = GuardOfAnotherStart();
+        const std::string guard = StartAgain(L"--print-guard").output;
         SCOPED_TRACE("start " + std::to_string(start) + ": " + guard);
         ASSERT_FALSE(guard.empty());
         ASSERT_EQ(guard.find_first_not_of("0123456789abcdef"), std::string::npos) << "not a number";
@@ -96,12 +105,23 @@ TEST(StackGuardTest, EachStartOfTheProgramHasAGuardOfItsOwn) {
     }
 }
 
+// A failed check ends the program there and then, with the code Windows gives an overrun stack; nothing after it runs.
+TEST(StackGuardTest, AFailedCheckEndsTheProgramAtOnce) {
+    const Started failed = StartAgain(L"--fail-check");
+    EXPECT_EQ(failed.exitCode, 0xC0000409u) << "STATUS_STACK_BUFFER_OVERRUN";
+    EXPECT_EQ(failed.output.find("after the failure"), std::string::npos) << failed.output;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], kPrintGuard) == 0) {
         std::printf("%llx\n", static_cast<unsigned long long>(StackGuard()));
         return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], kFailCheck) == 0) {
+        __stack_chk_fail();
+        std::puts("after the failure");  // never reached
     }
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
