@@ -24,7 +24,8 @@ std::wstring ProgramIdentity(HMODULE module) {
 }
 
 std::wstring FileIdentity(const std::wstring& path) {
-    return IdentityOf(FileVersionString(path, L"ProductName"), FileVersionString(path, L"OriginalFilename"));
+    const UniqueModule file = ProgramFileAsData(path);
+    return file ? ProgramIdentity(file.get()) : std::wstring();
 }
 
 // The full path of the program file a process runs; empty when the process cannot be asked.

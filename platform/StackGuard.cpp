@@ -58,12 +58,10 @@ __attribute__((no_stack_protector)) void SeedStackGuard(RandomFunction random) {
 
 std::uintptr_t StackGuard() { return __stack_chk_guard; }
 
-// An overwritten stack: nothing of the program may run on, not even a handler of its exceptions.
+// An overwritten stack: nothing of the program may run on, not even a handler of its exceptions. The process ends
+// there, with the exit code Windows gives an overrun stack (STATUS_STACK_BUFFER_OVERRUN).
 extern "C" [[noreturn]] void __stack_chk_fail() {
-    constexpr DWORD kFastFailAvailable = 23;  // PF_FASTFAIL_AVAILABLE: Windows 8 and later
-    constexpr unsigned kStackCookieCheckFailure = 2;  // FAST_FAIL_STACK_COOKIE_CHECK_FAILURE
-    if (IsProcessorFeaturePresent(kFastFailAvailable)) asm volatile("int $0x29" : : "c"(kStackCookieCheckFailure));
-    constexpr UINT kStackBufferOverrun = 0xC0000409;  // STATUS_STACK_BUFFER_OVERRUN, the exit code Windows gives it
+    constexpr UINT kStackBufferOverrun = 0xC0000409;
     TerminateProcess(GetCurrentProcess(), kStackBufferOverrun);
     __builtin_unreachable();
 }

@@ -1,8 +1,6 @@
 // A program file's version information, read as data.
 #include "VersionInfo.h"
 
-#include "Handles.h"
-
 #include <cstring>
 #include <optional>
 
@@ -59,24 +57,28 @@ std::optional<Block> Child(const BYTE* base, const Block& parent, std::wstring_v
 
 }  // namespace
 
+std::wstring VersionString(std::span<const BYTE> resource, std::wstring_view name) {
+    const BYTE* base = resource.data();
+    const std::optional<Block> root = ReadBlock(base, base, base + resource.size());
+    if (!root || root->key != L"VS_VERSION_INFO") return {};
+    const std::optional<Block> strings = Child(base, *root, L"StringFileInfo");
+    const std::optional<Block> table = strings ? Child(base, *strings, L"") : std::nullopt;
+    const std::optional<Block> value = table ? Child(base, *table, name) : std::nullopt;
+    if (!value) return {};
+    std::wstring text(value->valueBytes / 2, L'\0');
+    std::memcpy(text.data(), value->value, text.size() * 2);
+    return text.substr(0, text.find(L'\0'));
+}
+
 std::wstring VersionString(HMODULE module, std::wstring_view name) {
     constexpr WORD kVersionInformation = 1;  // VS_VERSION_INFO: the resource's name, by the resource compiler's rule
     const HRSRC resource = FindResourceW(module, MAKEINTRESOURCEW(kVersionInformation), RT_VERSION);
     const HGLOBAL loaded = resource ? LoadResource(module, resource) : nullptr;
     const auto* base = static_cast<const BYTE*>(loaded ? LockResource(loaded) : nullptr);
     if (!base) return {};
-    const std::optional<Block> root = ReadBlock(base, base, base + SizeofResource(module, resource));
-    if (!root || root->key != L"VS_VERSION_INFO") return {};
-    const std::optional<Block> strings = Child(base, *root, L"StringFileInfo");
-    const std::optional<Block> table = strings ? Child(base, *strings, L"") : std::nullopt;
-    const std::optional<Block> value = table ? Child(base, *table, name) : std::nullopt;
-    if (!value) return {};
-    std::wstring text(reinterpret_cast<const wchar_t*>(value->value), value->valueBytes / 2);
-    return text.substr(0, text.find(L'\0'));
+    return VersionString(std::span<const BYTE>(base, SizeofResource(module, resource)), name);
 }
 
-std::wstring FileVersionString(const std::wstring& path, std::wstring_view name) {
-    const UniqueModule file(
-        LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
-    return file ? VersionString(file.get(), name) : std::wstring();
+UniqueModule ProgramFileAsData(const std::wstring& path) {
+    return UniqueModule(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE));
 }
