@@ -227,6 +227,17 @@ rw_build_helper() {  # NAME
   cp "$built" "$RW_DIR/$1.exe"
 }
 
+# Builds a helper DLL of the test's own (NAME.cpp, a DllMain) for the build's architecture; copies it to DESTINATION.
+rw_build_dll() {  # NAME DESTINATION
+  local source="$ROOT/tests/realwindow/$1.cpp" built="$ROOT/build/realwindow/$RW_BUILD/$1.dll"
+  if [ ! "$built" -nt "$source" ]; then
+    mkdir -p "$(dirname "$built")"
+    "$RW_CXX" -std=c++20 -Wall -Wextra -Werror -O1 -shared -static -o "$built.$$.new" "$source" \
+      && mv "$built.$$.new" "$built" || fail "the helper $1.dll did not build"
+  fi
+  cp "$built" "$2"
+}
+
 # Prints an open message box's owner and texts (see boxtext.cpp) and succeeds; returns 1 when no box has this title
 # (boxtext's own "no box"). Any other end of boxtext.exe fails the test: a box it cannot look for is not absent.
 rw_box_texts() {  # TITLE
@@ -469,6 +480,13 @@ rw_box_behind() {
 
 # A key held as a person holds it.
 rw_press_key() { xdotool keydown "$1"; sleep 0.5; xdotool keyup "$1"; }
+
+# Copies the first emoticon, "Smile", with Enter in the focused palette (the copy happens as the key comes up).
+rw_copy_first() {
+  rw_focus
+  rw_keys Home
+  rw_press_key Return
+}
 
 # Quits through the main menu: the context menu of the focused palette, then its exit item.
 rw_quit_from_menu() {

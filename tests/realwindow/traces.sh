@@ -85,9 +85,7 @@ mapfile -t idle_changes < <(not_allowed "$wine_own" "${MACHINE_STATE[@]}" | sed 
 rw_start
 rw_drag 30 10 230 170   # the title bar by its text, left of the caption buttons
 check_eq "the window was moved off the tray window" "200 160 120 300" "$(rw_geometry)"
-rw_focus
-rw_keys Home
-xdotool keydown Return; sleep 0.5; xdotool keyup Return   # the copy happens as the key comes up
+rw_copy_first
 check_eq "Enter in the palette copies \"Smile\"" ":-) " "$(rw_until ":-) " rw_clipboard)"
 rw_keys shift+F10   # the main menu
 rw_keys a           # its "バージョン情報(&A)..."
