@@ -86,7 +86,9 @@ TEST(HelpFile, TheCommittedFilesAreWhatHelpgenWritesEveryTime) {
         const hlp::Bytes committed = ReadBytes(Source / "help" / (std::string("Grinlet.") + kind));
         EXPECT_FALSE(committed.empty()) << "the file is not committed";
         EXPECT_TRUE(ReadBytes(out / (std::string("first.") + kind)) == committed)
-            << "the committed file differs from what helpgen writes";
+            << "help/Grinlet." << kind << " differs from what helpgen writes: run `build/host/tools/helpgen/helpgen "
+            << "help/Grinlet.help help/Grinlet.hlp help/Grinlet.html resources` in the source folder and commit what "
+            << "it writes (docs/help.md)";
         EXPECT_TRUE(ReadBytes(out / (std::string("first.") + kind)) == ReadBytes(out / (std::string("second.") + kind)));
     }
     EXPECT_TRUE(ReadBytes(out / "alone.hlp") == ReadBytes(out / "first.hlp")) << "the page changes the .hlp file";
@@ -140,7 +142,7 @@ TEST_F(CommittedHelp, EveryJumpOpensATopicAndEveryTopicHasAContextName) {
 TEST_F(CommittedHelp, EachTopicShowsItsTitleFirstAndExplainsItsSubject) {
     struct Expected {
         const char* title;
-        std::vector<const char*> phrases;
+        std::vector<std::string> phrases;
     };
     const Expected topics[] = {
         {"Grinlet Help", {"MSN Messenger", "クリップボード"}},
@@ -148,7 +150,7 @@ TEST_F(CommittedHelp, EachTopicShowsItsTitleFirstAndExplainsItsSubject) {
         {"通知領域のアイコン",
          {"*左クリック*", "*右クリック*", "*最小化*", "*ダブルクリック*", "[終了]", "*Windows キー+B*", "*Enter* キーか *Space* キー",
           "*Shift+F10* かアプリケーション キー"}},
-        {"絵文字とコードの一覧", {"23 個"}},
+        {"絵文字とコードの一覧", {std::to_string(catalogue::Count) + " 個"}},
         {"ウィンドウの位置と Grinlet.ini",
          {"Grinlet.exe と同じフォルダー", "// Grinlet Init File  (Grinlet.ini)", "Left=", "Top=", "Width=", "Height=",
           "読み取り専用", "前の内容のまま"}},
@@ -160,7 +162,7 @@ TEST_F(CommittedHelp, EachTopicShowsItsTitleFirstAndExplainsItsSubject) {
         SCOPED_TRACE(expected.title);
         const std::string text = TextOf(Titled(expected.title));
         EXPECT_EQ(text.substr(0, text.find('\n')), "*" + std::string(expected.title) + "*") << "a bold heading";
-        for (const char* phrase : expected.phrases) EXPECT_NE(text.find(phrase), std::string::npos) << phrase;
+        for (const std::string& phrase : expected.phrases) EXPECT_NE(text.find(phrase), std::string::npos) << phrase;
     }
 }
 
