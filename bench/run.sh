@@ -344,7 +344,7 @@ SOAK_ERRORS=$(echo "$SOAK" | awk '$1 == "error"' | paste -sd';')
 
 LOAD_AFTER=$(cut -d' ' -f1-3 /proc/loadavg)
 TABLE=$(cat <<EOF
-Grinlet benchmark, $(date -u +%Y-%m-%d), $(wine --version) on Xvfb, $(nproc) CPUs, load average $LOAD_BEFORE at the start, $LOAD_AFTER at the end
+Grinlet benchmark, $(date -u +%Y-%m-%d), commit $(git log -1 --format=%h)$(git diff --quiet HEAD -- || echo " with uncommitted changes"), $(wine --version) on Xvfb, $(nproc) CPUs, load average $LOAD_BEFORE at the start, $LOAD_AFTER at the end
 
 | Measure | Grinlet | Same-work floor | Plain floor | Target | Result |
 |---|---|---|---|---|---|

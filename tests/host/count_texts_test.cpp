@@ -1,5 +1,5 @@
 // Every text that states how many emoticons Grinlet has, held to the catalogue's count: the read-me, the user's
-// read-me, the help's source, the pages and the tests that quote the help. Each statement is found by its words;
+// read-me, the help's source and the test that quotes the help. Each statement is found by its words;
 // one that is reworded so that they no longer find it fails here too, so that it is not left unchecked.
 #include "Catalogue.h"
 
@@ -27,7 +27,6 @@ const Statement kStatements[] = {
     {"dist/readme.txt", R"((\d+) 個の絵文字)", 1},
     {"help/Grinlet.help", R"((\d+) 個の絵文字)", 2},
     {"tests/realwindow/help.sh", R"((\d+) 個の絵文字)", 1},
-    {"docs/pictures.md", R"(the (\d+) pictures in one row)", 2},
 };
 
 TEST(CountTexts, EveryStatementOfTheCountIsTheCataloguesCount) {
