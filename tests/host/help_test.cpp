@@ -78,7 +78,8 @@ std::string TextOf(const hlp::Page& page) { return hlp::Utf8(page.text); }
 TEST(HelpFile, TheCommittedFilesAreWhatHelpgenWritesEveryTime) {
     Folder folder("grinlet-helpgen");
     const fs::path& out = folder.path();
-    ASSERT_EQ(Helpgen(Source / "help" / "Grinlet.help", out / "first.hlp", out / "first.html").exitCode, 0);
+    const HelpgenRun first = Helpgen(Source / "help" / "Grinlet.help", out / "first.hlp", out / "first.html");
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
     ASSERT_EQ(Helpgen(Source / "help" / "Grinlet.help", out / "second.hlp", out / "second.html").exitCode, 0);
     ASSERT_EQ(Helpgen(Source / "help" / "Grinlet.help", out / "alone.hlp").exitCode, 0);
     for (const char* kind : {"hlp", "html"}) {

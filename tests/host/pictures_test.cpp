@@ -324,6 +324,13 @@ Strip largeStrip() {
 // The small set at `size` pixels, from whichever file holds it.
 Strip smallStrip(int size) { return size == 16 ? bmpStrip("ImgList.bmp", "ImgListMask.bmp") : pngStrip(size); }
 
+// Whether a strip holds one picture for each catalogue entry, as the tests that look at each picture need.
+testing::AssertionResult fitsTheCatalogue(const Strip& strip) {
+    if (strip.width == PictureCount * strip.size) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the " << strip.size << " px strip holds " << strip.width / std::max(strip.size, 1)
+                                       << " pictures where the catalogue has " << PictureCount << ": " << WriteAgain;
+}
+
 // The hash of the first FormerPictures pictures of a strip: each pixel of theirs, rows from the top.
 std::uint64_t pixelHash(const Strip& strip) {
     Bytes flat;
@@ -344,7 +351,7 @@ TEST(PngStrips, AreOneRowOfPalettePicturesWithOnlyEntryZeroTransparent) {
         if (size == 16) continue;
         SCOPED_TRACE(stripFile(size));
         const PngFile png = readPng(readFile(Resources / stripFile(size)));
-        EXPECT_EQ(png.width, png_uint_32(PictureCount * size));
+        EXPECT_EQ(png.width, png_uint_32(PictureCount * size)) << WriteAgain;
         EXPECT_EQ(png.height, png_uint_32(size));
         EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_PALETTE);
         EXPECT_EQ(png.bitDepth, 8);
@@ -393,6 +400,7 @@ TEST(PictureSets, NoTwoPicturesOfASetAreAlike) {
     for (int size : DrawnSizes) sets.push_back(smallStrip(size));
     sets.push_back(largeStrip());
     for (const Strip& set : sets) {
+        ASSERT_TRUE(fitsTheCatalogue(set));
         std::set<std::vector<std::optional<Rgb>>> seen;
         for (int i = 0; i < PictureCount; ++i)
             EXPECT_TRUE(seen.insert(set.picture(i)).second) << set.size << " px picture " << i << " repeats an earlier one";
@@ -402,7 +410,7 @@ TEST(PictureSets, NoTwoPicturesOfASetAreAlike) {
 TEST(SmallSets, SixteenPixelMaskIsOneBitBlackAndWhiteAndTransparentPixelsAreBlack) {
     const Bitmap colours = Bitmap::fromFile(Resources / "ImgList.bmp");
     const Bitmap mask = Bitmap::fromFile(Resources / "ImgListMask.bmp");
-    EXPECT_EQ(mask.width, PictureCount * 16);
+    EXPECT_EQ(mask.width, PictureCount * 16) << WriteAgain;
     EXPECT_EQ(mask.height, 16);
     EXPECT_EQ(mask.bitsPerPixel, 1);
     EXPECT_EQ(mask.paletteEntry(0), (Rgb{0, 0, 0}));
@@ -417,6 +425,7 @@ TEST(SmallSets, SixteenPixelMaskIsOneBitBlackAndWhiteAndTransparentPixelsAreBlac
 TEST(SmallSets, EveryPictureHasTransparentCornersADarkOutlineAndOpaqueColour) {
     for (int size : DrawnSizes) {
         const Strip strip = smallStrip(size);
+        ASSERT_TRUE(fitsTheCatalogue(strip));
         for (int i = 0; i < PictureCount; ++i) {
             SCOPED_TRACE(std::to_string(size) + " px picture " + std::to_string(i));
             for (Corner c : cornersOf(size)) EXPECT_FALSE(strip.at(i * size + c.x, c.y)) << c.x << "," << c.y;
@@ -465,7 +474,10 @@ int differingPixels(const Picture& a, const Picture& b) {
 // 36 px and at 72 px shrunk to 36 differ least: in 20 pixels).
 TEST(SmallSets, EachLargerSizeIsDrawnAtItsSize) {
     std::map<int, Strip> strips;
-    for (int size : DrawnSizes) strips.emplace(size, smallStrip(size));
+    for (int size : DrawnSizes) {
+        strips.emplace(size, smallStrip(size));
+        ASSERT_TRUE(fitsTheCatalogue(strips.at(size)));
+    }
     for (int size : DrawnSizes) {
         if (size == 16) continue;
         for (int i = 0; i < PictureCount; ++i) {
@@ -492,7 +504,7 @@ TEST(SmallSets, EachLargerSizeIsDrawnAtItsSize) {
 // ancillary chunk; truecolour because the pictures use more colours than a palette holds.
 TEST(LargeSet, IsOneRowOfTruecolourPictures) {
     const PngFile png = readPng(readFile(Resources / "ImgListEmoji.png"));
-    EXPECT_EQ(png.width, png_uint_32(PictureCount * 32));
+    EXPECT_EQ(png.width, png_uint_32(PictureCount * 32)) << WriteAgain;
     EXPECT_EQ(png.height, png_uint_32(32));
     EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_RGB);
     EXPECT_EQ(png.bitDepth, 8);
@@ -512,6 +524,7 @@ TEST(LargeSet, KeepsThePicturesTheFormerBitmapHeld) {
 
 TEST(LargeSet, IsOpaqueOnWhite) {
     const Strip strip = largeStrip();
+    ASSERT_TRUE(fitsTheCatalogue(strip));
     EXPECT_FALSE(fs::exists(Resources / "ImgListEmojiMask.bmp"));
     for (int i = 0; i < PictureCount; ++i)
         for (Corner c : cornersOf(32)) EXPECT_EQ(strip.at(i * 32 + c.x, c.y), (Rgb{255, 255, 255})) << "picture " << i;
