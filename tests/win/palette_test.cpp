@@ -132,7 +132,7 @@ int PaintedPixelsInIcon(HWND list, int item) {
 }
 
 TEST_F(PaletteTest, EveryItemShowsItsPicture) {
-    for (int i : {0, 8, 22}) EXPECT_GT(PaintedPixelsInIcon(List(), i), 40) << "item " << i;
+    for (int i : {0, 8, kEntries - 1}) EXPECT_GT(PaintedPixelsInIcon(List(), i), 40) << "item " << i;
 }
 
 TEST_F(PaletteTest, ClickingAWideCaptionKeepsThePicturesInView) {
@@ -224,7 +224,7 @@ TEST_F(PaletteTest, AContextMenuFromTheKeyboardOpensAtTheSelectedEntry) {
     };
     RECT client;
     GetClientRect(List(), &client);
-    for (const int entry : {0, 4, 22}) {
+    for (const int entry : {0, 4, kEntries - 1}) {
         SCOPED_TRACE(testing::Message() << "entry " << entry << " selected");
         ListView_EnsureVisible(List(), entry, FALSE);
         Select(entry);
@@ -241,11 +241,11 @@ TEST_F(PaletteTest, AContextMenuFromTheKeyboardOpensAtTheSelectedEntry) {
     }
 
     // An entry scrolled out of view: the menu still opens over the list, where the user sees it.
-    Select(22);
+    Select(kEntries - 1);
     ListView_EnsureVisible(List(), 0, FALSE);
     Pump();
     RECT hidden{};
-    ListView_GetItemRect(List(), 22, &hidden, LVIR_SELECTBOUNDS);
+    ListView_GetItemRect(List(), kEntries - 1, &hidden, LVIR_SELECTBOUNDS);
     ASSERT_GT(hidden.bottom, client.bottom) << "the last entry is in view: the window is too tall for this case";
     RECT list;
     GetWindowRect(List(), &list);
