@@ -43,6 +43,18 @@ private:
     std::vector<HWND> disabled_;
 };
 
+// Counts a box as open for as long as it is.
+class OpenBoxCount {
+public:
+    explicit OpenBoxCount(unsigned& count) : count_(count) { ++count_; }
+    ~OpenBoxCount() { --count_; }
+    OpenBoxCount(const OpenBoxCount&) = delete;
+    OpenBoxCount& operator=(const OpenBoxCount&) = delete;
+
+private:
+    unsigned& count_;
+};
+
 }  // namespace
 
 TApplication::TApplication(int showCommand) : ShowCommand(showCommand) {
@@ -179,7 +191,7 @@ bool TApplication::BringToFront() {
 int TApplication::MessageBox(std::wstring_view text, std::wstring_view caption, UINT flags) {
     const HWND owner = Handle();
     const ModalBoxScope modal(owner);
-    ++windowsShown_;
+    const OpenBoxCount open(openBoxes_);
     return MessageBoxFunction(owner, std::wstring(text), std::wstring(caption), flags);
 }
 
@@ -208,7 +220,7 @@ void TApplication::EndWithException() noexcept {
 
 bool TApplication::HelpCommand(UINT command, ULONG_PTR data) {
     const bool shown = WinHelpFunction(Handle(), PathForAnsiProgram(HelpFile), command, data) != FALSE;
-    if (shown) ++windowsShown_;
+    if (shown) ++windowsStarted_;
     return shown;
 }
 
@@ -216,7 +228,7 @@ void TApplication::OpenDocument(const std::wstring& path) {
     if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
         throw EFOpenError(L"ファイル " + path + L" が見つかりません");
     if (!ShellOpenFunction(Handle(), PathWithinMaxPath(path))) throw EFOpenError(L"ファイル " + path + L" を開けません");
-    ++windowsShown_;
+    ++windowsStarted_;
 }
 
 UniqueIcon ApplicationIcon(int size) {

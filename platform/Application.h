@@ -54,7 +54,11 @@ public:
     // program's icon is in the notification area (the tray icon answers).
     std::function<bool()> MinimizesToTray;
 
+    // Every box the program shows comes through here: it is modal to the whole program, and BoxOpen says so while it
+    // is open, whoever opened it.
     int MessageBox(std::wstring_view text, std::wstring_view caption, UINT flags);
+    // Whether a message box of the program's is open. Until it is closed, nothing is to open over it.
+    bool BoxOpen() const { return openBoxes_ > 0; }
     void ShowException(const Exception& error);
     // Shows the exception being handled (call from a catch block). Every window procedure ends here.
     void HandleException() noexcept;
@@ -69,9 +73,10 @@ public:
     // is not there, and when the system cannot open it.
     void OpenDocument(const std::wstring& path);
 
-    // How many windows the program has shown the user so far: its message boxes, and the help viewer or the document's
-    // program that it started. Lets a caller see whether a command showed one, which then holds the keyboard.
-    unsigned WindowsShown() const { return windowsShown_; }
+    // How many windows the program has started for the user so far that stay open once the call that started them
+    // returns: the help viewer, the document's program. Lets a caller see whether a command left one open, which then
+    // holds the keyboard. A message box is not one of them: it is closed by the time MessageBox returns.
+    unsigned WindowsStarted() const { return windowsStarted_; }
 
     // The calls that block, replaceable so that tests can see what would be shown without a person.
     std::function<int(HWND owner, const std::wstring& text, const std::wstring& caption, UINT flags)> MessageBoxFunction;
@@ -87,7 +92,8 @@ private:
     std::vector<std::unique_ptr<TForm>> forms_;
     std::exception_ptr fatalError_;
     bool terminated_ = false;
-    unsigned windowsShown_ = 0;
+    unsigned windowsStarted_ = 0;
+    unsigned openBoxes_ = 0;  // more than one only when a box opens inside another's loop (the session ending, say)
 };
 
 extern TApplication* Application;

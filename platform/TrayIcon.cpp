@@ -211,7 +211,11 @@ void TTrayIcon::GiveFocusBack() {
     if (foreground) GetWindowThreadProcessId(foreground, &process);
     if (foreground && process != GetCurrentProcessId()) return;
     NOTIFYICONDATAW data = IconData(0);
-    NotifyFunction(NIM_SETFOCUS, &data);
+    if (NotifyFunction(NIM_SETFOCUS, &data)) return;
+    // A shell that does not take the keyboard back (Wine's answers no) leaves it where the menu had it: with a window of
+    // ours, hidden while the palette is in the tray, where no key reaches anything the user can see. The notification
+    // area's window gets it, as such a shell would have given it.
+    if (const HWND notificationArea = FindWindowW(L"Shell_TrayWnd", nullptr)) SetForegroundWindow(notificationArea);
 }
 
 void TTrayIcon::FollowDpi(TDpi dpi) {
@@ -257,9 +261,9 @@ void TTrayIcon::Notification(UINT event, POINT point) {
     // thread's message time as it was.
     const TTrayNotification notification{KindOf(event), ButtonOf(event).value_or(TMouseButton::mbLeft), GetTickCount(),
                                          point.x, point.y};
-    const TTrayReaction reaction = input_.Notify(notification);
+    const TTrayReaction reaction = input_.Notify(notification, Application->BoxOpen());
     if (reaction.closeMenu) EndMenu();
-    if (reaction.toFront) CommandWindowToFront(reaction.restore);
+    if (reaction.toFront) BoxToFront(reaction.restore);
     if (reaction.RunsHandler()) Run(notification, reaction);
 }
 
@@ -282,14 +286,14 @@ void TTrayIcon::Run(const TTrayNotification& start, const TTrayReaction& reactio
     if (input_.Busy())
         FollowUp(input_.Ended(false, false));  // the handler opened no menu
     else if (input_.CommandRunning())
-        FollowUp(input_.CommandEnded(CommandShowedWindow()));
+        FollowUp(input_.CommandEnded(CommandLeftWindowOpen()));
 }
 
 // The handler's menu has closed; the command chosen in it, if any, is still to run.
 void TTrayIcon::MenuClosed(bool commandChosen) {
     if (!input_.Busy()) return;  // a menu that the command itself opened
     const TTrayReaction after = input_.Ended(true, commandChosen);
-    windowsBeforeCommand_ = Application->WindowsShown();
+    windowsBeforeCommand_ = Application->WindowsStarted();
     FollowUp(after);
 }
 
@@ -298,17 +302,18 @@ void TTrayIcon::FollowUp(const TTrayReaction& after) {
     if (after.focusBack) GiveFocusBack();
 }
 
-// Whether a window took the keyboard from the command: one it showed (a box, the help), or the palette left shown.
-bool TTrayIcon::CommandShowedWindow() const {
+// Whether a window holds the keyboard now that the command has returned: one it started that stays open (the help
+// viewer, the browser's page), or the palette left shown. A box that it showed has closed by now.
+bool TTrayIcon::CommandLeftWindowOpen() const {
     const HWND form = Application->Handle();
-    return Application->WindowsShown() != windowsBeforeCommand_ || (form && IsWindowVisible(form));
+    return Application->WindowsStarted() != windowsBeforeCommand_ || (form && IsWindowVisible(form));
 }
 
-void TTrayIcon::CommandWindowToFront(bool restoreBehind) {
+void TTrayIcon::BoxToFront(bool restoreBehind) {
     const HWND form = Application->Handle();
     if (!form) return;
-    // The box that the command shows is the application's window that was active last, until the restore activates
-    // the application's own.
+    // The open box, owned by the application's window, is that window's popup that was active last, until the restore
+    // activates the application's own.
     const HWND box = GetLastActivePopup(form);
     if (restoreBehind) Application->Restore();
     SetForegroundWindow(box);

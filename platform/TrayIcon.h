@@ -70,8 +70,8 @@ private:
     void Run(const TTrayNotification& start, const TTrayReaction& reaction);
     void MenuClosed(bool commandChosen);
     void FollowUp(const TTrayReaction& after);
-    bool CommandShowedWindow() const;
-    void CommandWindowToFront(bool restoreBehind);
+    bool CommandLeftWindowOpen() const;
+    void BoxToFront(bool restoreBehind);
     POINT ContextMenuPlace() const;
     class HandlerScope;
     static LRESULT CALLBACK MenuMessageFilter(int code, WPARAM wParam, LPARAM lParam);
@@ -107,7 +107,7 @@ private:
     TTrayInput input_;
     // While a handler runs: the menu's own loop hands presses on the menu to MenuMessageFilter.
     UniqueHook menuFilter_;
-    // How many windows the application had shown when the command chosen in the menu began.
+    // How many windows the application had started when the command chosen in the menu began.
     unsigned windowsBeforeCommand_ = 0;
     static TTrayIcon* runningIcon_;
 };

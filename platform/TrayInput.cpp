@@ -11,9 +11,9 @@ std::int32_t Since(std::uint32_t earlier, std::uint32_t later) { return static_c
 
 }  // namespace
 
-TTrayReaction TTrayInput::Notify(const TTrayNotification& notification) {
+TTrayReaction TTrayInput::Notify(const TTrayNotification& notification, bool boxOpen) {
     if (Busy()) return WhileBusy(notification);
-    if (CommandRunning()) return WhileCommand(notification);
+    if (boxOpen) return WhileBox(notification);
     switch (notification.kind) {
     case TTrayNotification::press: {
         answeredPress_.reset();
@@ -78,9 +78,10 @@ TTrayReaction TTrayInput::WhileBusy(const TTrayNotification& notification) {
     return {};
 }
 
-// A box that the command shows holds the program until it is closed: the icon's clicks and keys bring it back to the
-// front, and open nothing over it; a double click shows the application behind it.
-TTrayReaction TTrayInput::WhileCommand(const TTrayNotification& notification) {
+// A box holds the program until it is closed, whoever opened it (a command of the icon's menu or of the palette's, a
+// copy that failed, the save at the end): the icon's clicks and keys bring it back to the front, and open nothing over
+// it; a double click shows the application behind it.
+TTrayReaction TTrayInput::WhileBox(const TTrayNotification& notification) {
     switch (notification.kind) {
     case TTrayNotification::press:
     case TTrayNotification::keySelect:

@@ -1,7 +1,7 @@
 // What the notification area tells the program's icon, and what the icon does about it: the icon's input as a model
-// free of Windows calls. TTrayIcon hands it each notification the shell sends, the end of each menu that a handler
-// opened and the end of the command chosen in it; the model answers what to do. Every sequence that a shell sends can
-// so be tried on its own, without a shell.
+// free of Windows calls. TTrayIcon hands it each notification the shell sends (with whether a box of the program's is
+// open as it arrives), the end of each menu that a handler opened and the end of the command chosen in it; the model
+// answers what to do. Every sequence that a shell sends can so be tried on its own, without a shell.
 #pragma once
 
 #include "Classes.h"
@@ -48,8 +48,8 @@ struct TTrayReaction {
     bool contextMenu = false;  // report the menu key or Shift+F10 to OnContextMenu
     bool closeMenu = false;    // close the menu that a handler of the icon has open
     bool focusBack = false;    // give the keyboard focus back to the notification area
-    // Bring the window of the command that runs (the box it shows) to the front, over the application that `restore`
-    // restores first: no handler runs while a command of the icon's menu does.
+    // Bring the program's open box to the front, over the application that `restore` restores first: no handler runs
+    // while a box is open, whoever opened it.
     bool toFront = false;
 
     // Whether the reaction runs a handler of the icon, during which a menu may be open.
@@ -71,8 +71,10 @@ public:
 
     Settings settings;
 
-    // What a notification leads to. While a handler runs (its menu open) nothing starts another one.
-    TTrayReaction Notify(const TTrayNotification& notification);
+    // What a notification leads to; `boxOpen`: whether a message box of the program's is open as it arrives, from the
+    // icon's menu or from anywhere else. While a handler runs (its menu open) nothing starts another one, and while a
+    // box is open nothing opens over it.
+    TTrayReaction Notify(const TTrayNotification& notification, bool boxOpen);
     // A press that the icon never hears of because it landed on the menu that a press on the icon opened, with that
     // press's own time and place: whether it is the second press of a double click on the icon. Then it belongs to the
     // icon and closes the menu.
@@ -81,8 +83,9 @@ public:
     // opened none; a command was chosen in the menu or not. What follows from that. A command chosen runs next, until
     // CommandEnded.
     TTrayReaction Ended(bool menuOpened, bool commandChosen);
-    // The command chosen in the icon's menu has returned; whether it showed a window of the program's (a box, say) or
-    // left one shown (the palette) to take the keyboard. What follows from that.
+    // The command chosen in the icon's menu has returned; whether a window of the program's is left to take the
+    // keyboard: the palette shown, or one that the command started and that stays open (the help viewer, the browser's
+    // page). A box that the command showed is closed by now and takes nothing. What follows from that.
     TTrayReaction CommandEnded(bool windowShown);
 
     bool Busy() const { return running_.has_value(); }
@@ -99,7 +102,7 @@ private:
     TTrayReaction Triggered(TMouseButton button, TTrayNotification::Kind kind) const;
     bool Triggers(TTrayIconMessage setting, TMouseButton button, TTrayNotification::Kind kind) const;
     TTrayReaction WhileBusy(const TTrayNotification& notification);
-    TTrayReaction WhileCommand(const TTrayNotification& notification);
+    TTrayReaction WhileBox(const TTrayNotification& notification);
     // These two while a handler runs.
     void DoubleClicked(TMouseButton button);
     bool IsSecondPress(TMouseButton button, std::uint32_t time, int x, int y) const;

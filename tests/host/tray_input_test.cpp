@@ -14,18 +14,24 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <utility>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace {
 
+constexpr bool kNoBox = false;  // no box of the program's is open
+
 // The icon as the program sets it up, played through a sequence of steps: the shell's notifications ("L down",
 // "R up", "select", "key", "context" ...), a press landing on the open menu ("L down on menu"), the person closing the
 // menu ("Escape") or choosing in it, and time passing ("wait 2000"); each step comes 20 ms after the one before, waits
-// included. A choice is a command that leaves a window of the program's to take the keyboard ("choose": the palette
-// shown, say), one that leaves none ("choose, nothing shown": a copy with the palette in the tray), or one that shows
-// a box and waits until the person closes it ("choose box", then "OK"). What the person sees is written down.
+// included. A choice is a command that leaves a window of the program's to take the keyboard ("choose": the help
+// viewer, say), one that leaves none ("choose, nothing shown": a copy with the palette in the tray), or one that shows
+// a box and waits until the person closes it ("choose box", then "OK"). A box also opens outside the icon's menus
+// ("box": the version information from the palette's own menu, a copy's error box, the save's at the end), and is
+// closed with "OK" too. The palette starts in the tray; "palette shown" shows it, as a restore does: a command's box
+// closed leaves the keyboard with it then. What the person sees is written down.
 class Icon {
 public:
     Icon() {
@@ -52,11 +58,18 @@ private:
             End(step != "Escape");
             if (step == "choose") CommandEnded(true);
             if (step == "choose, nothing shown") CommandEnded(false);
-            boxOpen_ = step == "choose box";
+            boxOpen_ = commandsBox_ = step == "choose box";
+        } else if (step == "box") {
+            ASSERT_FALSE(menuOpen_) << "a box opened over the icon's menu";
+            ASSERT_FALSE(boxOpen_) << "a second box";
+            boxOpen_ = true;
         } else if (step == "OK") {
             ASSERT_TRUE(boxOpen_) << "no box is open";
             boxOpen_ = false;
-            CommandEnded(true);
+            // The box is closed by the time its command returns: only the palette, if shown, takes the keyboard.
+            if (std::exchange(commandsBox_, false)) CommandEnded(paletteShown_);
+        } else if (step == "palette shown") {
+            paletteShown_ = true;
         } else if (step == "L down on menu") {
             ASSERT_TRUE(menuOpen_) << "no menu is open";
             if (input_.PressOnMenu(TMouseButton::mbLeft, clock_, 100, 100)) CloseMenu();
@@ -64,7 +77,7 @@ private:
             TTrayNotification notification = Parse(step);
             notification.time = clock_;
             notification.x = notification.y = 100;
-            React(notification, input_.Notify(notification));
+            React(notification, input_.Notify(notification, boxOpen_));
         }
     }
 
@@ -93,16 +106,16 @@ private:
     void React(const TTrayNotification& notification, const TTrayReaction& reaction) {
         if (reaction.closeMenu) CloseMenu();
         if (reaction.toFront) {
-            EXPECT_TRUE(boxOpen_) << "no command's box to bring to the front";
-            if (reaction.restore) seen.push_back("restore");
+            EXPECT_TRUE(boxOpen_) << "no box to bring to the front";
+            if (reaction.restore) Restored();
             seen.push_back("box to front");
         }
         if (!reaction.RunsHandler()) return;
-        EXPECT_FALSE(boxOpen_) << "a handler started while a command's box was open";
+        EXPECT_FALSE(boxOpen_) << "a handler started while a box was open";
         EXPECT_FALSE(menuOpen_) << "a handler started while a menu was open";
         if (reaction.mouseDown && notification.button == TMouseButton::mbLeft) Open("emoticon menu");
         if (reaction.mouseDown && notification.button == TMouseButton::mbRight) Open("main menu");
-        if (reaction.restore) seen.push_back("restore");
+        if (reaction.restore) Restored();
         if (reaction.ownMenu) Open("main menu");
         if (reaction.keySelect) Open("emoticon menu");
         if (reaction.contextMenu) Open("main menu");
@@ -134,8 +147,13 @@ private:
     }
 
     void Seen(const TTrayReaction& after) {
-        if (after.restore) seen.push_back("restore");
+        if (after.restore) Restored();
         if (after.focusBack) seen.push_back("focus back");
+    }
+
+    void Restored() {
+        seen.push_back("restore");
+        paletteShown_ = true;
     }
 
     TTrayInput input_;
@@ -143,6 +161,8 @@ private:
     bool menuOpen_ = false;
     bool opened_ = false;
     bool boxOpen_ = false;
+    bool commandsBox_ = false;  // the open box is that of the command chosen in the icon's menu
+    bool paletteShown_ = false;
 };
 
 struct Sequence {
@@ -279,9 +299,16 @@ const Sequence kAroundTheMenus[] = {
     {"the version box: a double click restores behind it at once",
      {"R down", "R up", "context", "choose box", "L down", "L up", "select", "L double", "L up", "select", "OK"},
      {"main menu", "box to front", "restore", "box to front"}},
-    {"the version box from the keyboard: each key brings it to the front, and it keeps the keyboard",
+    {"the version box from the keyboard: each key brings it to the front; closed, it gives the keyboard back",
      {"context", "choose box", "key", "key", "context", "OK"},
-     {"main menu", "box to front", "box to front", "box to front"}},
+     {"main menu", "box to front", "box to front", "box to front", "focus back"}},
+    {"the version box from the keyboard with the palette shown: closed, it leaves the keyboard with the palette",
+     {"palette shown", "context", "choose box", "OK"}, {"main menu"}},
+    {"the version box from the keyboard, the palette shown behind it by a double click: the palette takes the keyboard",
+     {"key", "choose box", "L down", "L up", "select", "L double", "L up", "select", "OK"},
+     {"emoticon menu", "box to front", "restore", "box to front"}},
+    {"a copy's error box from the keyboard: closed, it gives the keyboard back", {"key", "key", "choose box", "OK"},
+     {"emoticon menu", "focus back"}},
     {"a copy from the keyboard with no window shown gives the keyboard back",
      {"key", "key", "choose, nothing shown"}, {"emoticon menu", "focus back"}},
     {"a copy with the mouse gives no keyboard back", {"L down", "L up", "select", "choose, nothing shown"},
@@ -308,6 +335,45 @@ const Sequence kAroundTheMenus[] = {
 
 TEST(TrayInputTest, AroundTheMenusEachSequenceOpensWhatThePersonAskedForOnce) {
     ExpectEachOpensWhatThePersonAskedForOnce(kAroundTheMenus);
+}
+
+// A box opened outside the icon's menus (the version information from the palette's own menu, a copy's error box, the
+// save's at the end) holds the program as the box of a command of the icon's does: the icon brings it to the front and
+// opens nothing over it, a double click shows the palette behind it; once it is closed, the icon opens its menus again.
+// It was opened from no menu of the icon's, so closing it gives no keyboard back.
+// clang-format off
+const Sequence kBoxesFromElsewhere[] = {
+    {"a click brings the box to the front and opens nothing; once it is closed, a click opens the emoticon menu",
+     {"box", "L down", "L up", "select", "OK", "L down", "L up", "select", "Escape"},
+     {"box to front", "emoticon menu"}},
+    {"a right click brings it to the front once", {"box", "R down", "R up", "context", "OK"}, {"box to front"}},
+    {"oldest version: a click and a right click", {"box", "L down", "L up", "R down", "R up", "OK"},
+     {"box to front", "box to front"}},
+    {"a middle click brings it to the front", {"box", "M down", "M up", "OK"}, {"box to front"}},
+    {"a double click shows the palette behind it at once",
+     {"box", "L down", "L up", "select", "L double", "L up", "select", "OK"},
+     {"box to front", "restore", "box to front"}},
+    {"a right double click too", {"box", "R down", "R up", "context", "R double", "R up", "context", "OK"},
+     {"box to front", "restore", "box to front"}},
+    {"Enter, Space and the menu key bring it to the front, and give no keyboard back",
+     {"box", "key", "key", "key", "context", "OK"}, {"box to front", "box to front", "box to front", "box to front"}},
+    {"the menu key right after a right click on the icon brings it to the front again",
+     {"box", "R down", "R up", "context", "context", "OK"}, {"box to front", "box to front"}},
+    {"after it is closed, the keys open their menus again and give the keyboard back",
+     {"box", "context", "OK", "key", "key", "Escape", "context", "Escape"},
+     {"box to front", "emoticon menu", "focus back", "main menu", "focus back"}},
+    {"the pointer moving over the icon does nothing", {"box", "move", "OK"}, {}},
+    {"a right release whose press opened the main menu before the box, then the menu key once it is closed",
+     {"R down", "Escape", "box", "R up", "context", "OK", "context", "Escape"},
+     {"main menu", "main menu", "focus back"}},
+    {"a box from the palette after a command's box of the icon's menu",
+     {"R down", "R up", "context", "choose box", "OK", "box", "L down", "L up", "select", "OK"},
+     {"main menu", "box to front"}},
+};
+// clang-format on
+
+TEST(TrayInputTest, WhileABoxFromOutsideTheIconsMenusIsOpenTheIconBringsItForwardAndOpensNothing) {
+    ExpectEachOpensWhatThePersonAskedForOnce(kBoxesFromElsewhere);
 }
 
 // The other settings the icon offers: which notification restores the application and which opens its own menu.
@@ -348,7 +414,7 @@ TEST(TrayInputTest, SettingsChooseTheNotificationThatRestoresOrOpensTheOwnMenu) 
             TTrayNotification notification;
             notification.kind = c.kind;
             notification.button = c.button;
-            const TTrayReaction reaction = input.Notify(notification);
+            const TTrayReaction reaction = input.Notify(notification, kNoBox);
             EXPECT_EQ(restore ? reaction.restore : reaction.ownMenu, c.triggers);
             EXPECT_EQ(restore ? reaction.ownMenu : reaction.restore, false);
         }
@@ -381,13 +447,13 @@ TEST(TrayInputTest, SecondPressCountsAsDoubleClickOnlyWithinTheSystemsTimeAndRec
             TTrayInput input;
             const std::uint32_t start = 0xFFFFFF00;  // the clock wraps between the two presses
             TTrayNotification first{TTrayNotification::press, TMouseButton::mbLeft, start, 50, 60};
-            ASSERT_TRUE(input.Notify(first).mouseDown);
+            ASSERT_TRUE(input.Notify(first, kNoBox).mouseDown);
             const std::uint32_t time = start + c.after;
             if (onTheMenu) {
                 EXPECT_EQ(input.PressOnMenu(c.button, time, 50 + c.dx, 60 + c.dy), c.restores);
             } else {
                 const TTrayReaction reaction =
-                    input.Notify({TTrayNotification::press, c.button, time, 50 + c.dx, 60 + c.dy});
+                    input.Notify({TTrayNotification::press, c.button, time, 50 + c.dx, 60 + c.dy}, kNoBox);
                 EXPECT_TRUE(reaction.closeMenu);
                 EXPECT_FALSE(reaction.RunsHandler());
             }
@@ -404,11 +470,12 @@ TEST(TrayInputTest, OnlyAHandlerThatOpenedAMenuAnswersItsClickOrGivesTheFocusBac
         SCOPED_TRACE(menuOpened ? "the handler opened a menu" : "the handler opened nothing");
         TTrayInput input;
         input.settings.popupMenuOn = TTrayIconMessage::imMouseUp;
-        ASSERT_TRUE(input.Notify({TTrayNotification::press, TMouseButton::mbMiddle, 10, 0, 0}).mouseDown);
+        ASSERT_TRUE(input.Notify({TTrayNotification::press, TMouseButton::mbMiddle, 10, 0, 0}, kNoBox).mouseDown);
         input.Ended(menuOpened, false);
-        EXPECT_EQ(input.Notify({TTrayNotification::release, TMouseButton::mbMiddle, 30, 0, 0}).ownMenu, !menuOpened);
+        EXPECT_EQ(input.Notify({TTrayNotification::release, TMouseButton::mbMiddle, 30, 0, 0}, kNoBox).ownMenu,
+                  !menuOpened);
         if (input.Busy()) input.Ended(true, false);
-        ASSERT_TRUE(input.Notify({TTrayNotification::keySelect, TMouseButton::mbLeft, 50, 0, 0}).keySelect);
+        ASSERT_TRUE(input.Notify({TTrayNotification::keySelect, TMouseButton::mbLeft, 50, 0, 0}, kNoBox).keySelect);
         EXPECT_EQ(input.Ended(menuOpened, false).focusBack, menuOpened);
     }
     TTrayInput idle;
@@ -433,11 +500,11 @@ TEST(TrayInputTest, AfterAnythingNewAReleaseNoLongerBelongsToAnEarlierPress) {
         TTrayInput input;
         input.settings.restoreOn = TTrayIconMessage::imNone;
         input.settings.popupMenuOn = TTrayIconMessage::imMouseUp;
-        ASSERT_TRUE(input.Notify({TTrayNotification::press, TMouseButton::mbMiddle, 10, 0, 0}).mouseDown);
+        ASSERT_TRUE(input.Notify({TTrayNotification::press, TMouseButton::mbMiddle, 10, 0, 0}, kNoBox).mouseDown);
         input.Ended(true, false);  // its menu took the release
-        input.Notify({c.kind, c.button, 30, 0, 0});
+        input.Notify({c.kind, c.button, 30, 0, 0}, kNoBox);
         if (input.Busy()) input.Ended(false, false);  // its handler opened nothing
-        EXPECT_TRUE(input.Notify({TTrayNotification::release, TMouseButton::mbMiddle, 2000, 0, 0}).ownMenu);
+        EXPECT_TRUE(input.Notify({TTrayNotification::release, TMouseButton::mbMiddle, 2000, 0, 0}, kNoBox).ownMenu);
     }
 }
 

@@ -5,8 +5,8 @@
 // NIN_KEYSELECT twice, Space once; the menu key and Shift+F10 send WM_CONTEXTMENU, whose wParam the shell leaves
 // undefined (X Y is put there); a left release is followed by NIN_SELECT, a right release by WM_CONTEXTMENU.
 // Usage: traysend.exe, then one line a step on its input: "enter|space|menukey|ldown|lup|ldouble|rdown|rup X Y", or a
-// question about what the program shows: "foreground 0 0" (the class of the foreground window) or "palette 0 0"
-// ("shown" or "hidden"). It answers each line with one of its own once it has sent the notifications: "sent", the
+// question about what the program shows: "foreground 0 0" (the class of the foreground window), "palette 0 0"
+// ("shown" or "hidden") or "boxes 0 0" (how many message boxes of the program's are on the screen). It answers each line with one of its own once it has sent the notifications: "sent", the
 // answer to the question, or what went wrong. One program for all steps: under emulation a start of a program takes
 // seconds.
 #include <windows.h>
@@ -19,6 +19,22 @@
 
 namespace {
 
+struct BoxCount {
+    DWORD process = 0;
+    int boxes = 0;
+};
+
+// A shown message box (the dialog class) of the program's process.
+BOOL CALLBACK CountBox(HWND window, LPARAM parameter) {
+    auto& count = *reinterpret_cast<BoxCount*>(parameter);
+    char name[16] = {};
+    GetClassNameA(window, name, sizeof(name));
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == count.process && std::strcmp(name, "#32770") == 0 && IsWindowVisible(window)) ++count.boxes;
+    return TRUE;
+}
+
 std::string Send(const char* step, int x, int y) {
     if (std::strcmp(step, "foreground") == 0) {
         char name[64] = "none";
@@ -28,6 +44,14 @@ std::string Send(const char* step, int x, int y) {
     if (std::strcmp(step, "palette") == 0) {
         const HWND palette = FindWindowW(L"TGrinletForm", nullptr);
         return palette && IsWindowVisible(palette) ? "shown" : "hidden";
+    }
+    if (std::strcmp(step, "boxes") == 0) {
+        BoxCount count;
+        if (const HWND palette = FindWindowW(L"TGrinletForm", nullptr))
+            GetWindowThreadProcessId(palette, &count.process);
+        if (!count.process) return "Grinlet's palette window was not found";
+        EnumWindows(CountBox, reinterpret_cast<LPARAM>(&count));
+        return std::to_string(count.boxes);
     }
     const HWND icon = FindWindowW(L"TTrayIconWindow", nullptr);
     if (!icon) return "Grinlet's tray icon window was not found";

@@ -49,7 +49,8 @@ protected:
             const bool refusedAdd = message == NIM_ADD && (refuseAdd_ || refuseAdds_ > 0);
             if (message == NIM_ADD && refuseAdds_ > 0) --refuseAdds_;
             const bool refused = refusedAdd || (refuseVersion_ && message == NIM_SETVERSION);
-            const BOOL result = refused ? FALSE : Shell_NotifyIconW(message, data);
+            const bool takesFocus = shellTakesFocus_ && message == NIM_SETFOCUS;
+            const BOOL result = refused ? FALSE : takesFocus ? TRUE : Shell_NotifyIconW(message, data);
             calls_.push_back({message, *data, result});
             log_.push_back(message == NIM_DELETE ? L"icon removed" : L"");
             return result;
@@ -262,6 +263,8 @@ protected:
     bool refuseAdd_ = false;
     int refuseAdds_ = 0;  // so many adds to come are refused
     bool refuseVersion_ = false;  // a shell older than the newer callback version
+    // A shell that takes the keyboard back when asked, as Windows' does; Wine's answers no.
+    bool shellTakesFocus_ = false;
     std::optional<RECT> iconRect_;
 
 private:

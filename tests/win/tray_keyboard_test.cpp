@@ -10,9 +10,11 @@ namespace {
 // (NIN_KEYSELECT, often twice) and Space (once) as NIN_KEYSELECT with the icon's place, the menu key and Shift+F10 as
 // WM_CONTEXTMENU with no place, and sends them as it sends every notification. Each press opens its menu once, Enter's
 // at the icon, the menu key's at the pointer where the shell tells no icon's place, press after press, with the
-// palette shown or hidden. When the menu has closed, the keyboard goes back to the notification area unless a window
-// takes it: none after Escape, nor after a copy with the palette in the tray; the palette shown, the version box
-// (open until the person closes it) or the help viewer does.
+// palette shown or hidden. When the menu has closed, or the command chosen in it has returned, the keyboard goes back
+// to the notification area unless a window takes it: none after Escape, nor after a copy with the palette in the tray;
+// the palette shown or the help viewer does. The version box is decided on once it has closed (the command returns
+// only then): with the palette in the tray, no window is left to take the keyboard. Where the keyboard goes back, the
+// hidden palette is not left the foreground window; where it stays with the palette, the palette is active.
 TEST_F(TrayTest, EveryKeyPressOnTheFocusedIconOpensItsMenuOnceAndTheKeyboardGoesBackWhenNoWindowTakesIt) {
     CreateForm();
     ShowForm();
@@ -31,8 +33,8 @@ TEST_F(TrayTest, EveryKeyPressOnTheFocusedIconOpensItsMenuOnceAndTheKeyboardGoes
         {"the menu key", {WM_CONTEXTMENU}, L"Pop", nullptr, true, true},
         {"Space", {NIN_KEYSELECT}, L"PopTray", nullptr, true, true},
         {"Enter, choosing Wink", {NIN_KEYSELECT, NIN_KEYSELECT}, L"PopTray", L"Wink", false, true},
-        {"Shift+F10, choosing the version information", {WM_CONTEXTMENU}, L"Pop", L"バージョン情報(&A)...", false,
-         false},
+        {"Shift+F10, choosing the version information, its box closed", {WM_CONTEXTMENU}, L"Pop",
+         L"バージョン情報(&A)...", false, true},
         {"the menu key, choosing the usage help", {WM_CONTEXTMENU}, L"Pop", L"使い方(&U)", false, false},
         {"Enter after the commands", {NIN_KEYSELECT, NIN_KEYSELECT}, L"PopTray", nullptr, true, true},
     };
@@ -56,8 +58,12 @@ TEST_F(TrayTest, EveryKeyPressOnTheFocusedIconOpensItsMenuOnceAndTheKeyboardGoes
                 EXPECT_EQ(at.y, expected.y);
             }
             EXPECT_EQ(Form().Visible(), !minimised) << "a hidden palette stays hidden";
-            EXPECT_EQ(Calls(NIM_SETFOCUS), (minimised ? press.backInTray : press.backShown) ? 1 : 0)
+            const bool back = minimised ? press.backInTray : press.backShown;
+            EXPECT_EQ(Calls(NIM_SETFOCUS), back ? 1 : 0)
                 << "the keyboard goes back to the notification area when no window takes it, and only then";
+            if (minimised && back)
+                EXPECT_NE(GetForegroundWindow(), Form().Handle()) << "the hidden palette was left with the keyboard";
+            if (!minimised && !back) EXPECT_EQ(GetActiveWindow(), Form().Handle()) << "the palette lost the keyboard";
             for (const ShellCall& call : calls_) {
                 if (call.message != NIM_SETFOCUS) continue;
                 EXPECT_EQ(call.data.hWnd, Added().hWnd);
@@ -73,8 +79,9 @@ TEST_F(TrayTest, EveryKeyPressOnTheFocusedIconOpensItsMenuOnceAndTheKeyboardGoes
 }
 
 // On Windows 10 the usage help is a page that the browser shows: the keyboard is the browser's then, and it stays
-// there; without the page, the error box that says so takes the keyboard.
-TEST_F(TrayTest, UsageHelpFromTheKeyboardKeepsTheKeyboardWithWhatShowsIt) {
+// there. Without the page, the error box that says so has closed by the time the command returns, and with the
+// palette in the tray the keyboard goes back to the notification area.
+TEST_F(TrayTest, UsageHelpFromTheKeyboardLeavesTheKeyboardWithTheBrowserAndGivesItBackAfterItsErrorBox) {
     windows_ = {10, 0};
     CreateForm();
     ShowForm();
@@ -92,7 +99,7 @@ TEST_F(TrayTest, UsageHelpFromTheKeyboardKeepsTheKeyboardWithWhatShowsIt) {
         DeleteFileW(page.c_str());
         EXPECT_EQ(shellRequests_.size(), pageThere ? 1u : 0u);
         EXPECT_EQ(boxes_.size(), pageThere ? 0u : 1u);
-        EXPECT_EQ(Calls(NIM_SETFOCUS), 0) << "the keyboard was taken from what shows the help";
+        EXPECT_EQ(Calls(NIM_SETFOCUS), pageThere ? 0 : 1) << "the keyboard was taken from the browser, or not given back";
     }
 }
 
@@ -114,6 +121,24 @@ TEST_F(TrayTest, KeyboardMenuIsOpenedForTheForegroundPaletteAndTheFocusGoesBackO
     EXPECT_EQ(foregroundWhileOpen, std::vector<HWND>{Form().Handle()});
     EXPECT_EQ(focusGivenWhileOpen, 0);
     EXPECT_EQ(Calls(NIM_SETFOCUS), 1);
+}
+
+// Where the shell takes the keyboard back, as Windows' does, it is left to the shell; where it answers no, as Wine's
+// does, the notification area's window is given the keyboard.
+TEST_F(TrayTest, KeyboardGoesToTheNotificationAreaThroughTheShellOrElseToItsWindow) {
+    CreateForm();
+    ShowForm();
+    Minimise();
+    const HWND notificationArea = FindWindowW(L"Shell_TrayWnd", nullptr);
+    ASSERT_NE(notificationArea, nullptr);
+    for (bool takes : {true, false}) {
+        SCOPED_TRACE(takes ? "the shell takes the keyboard" : "the shell answers no");
+        shellTakesFocus_ = takes;
+        ForgetFocusCalls();
+        ShellSends({{NIN_KEYSELECT, {37, 11}}, {NIN_KEYSELECT, {37, 11}}});
+        EXPECT_EQ(Calls(NIM_SETFOCUS), 1);
+        EXPECT_EQ(GetForegroundWindow() == notificationArea, !takes);
+    }
 }
 
 // The WM_CONTEXTMENU that follows a right release is that click's; one that comes later is a key's, also when the
