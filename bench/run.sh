@@ -6,6 +6,9 @@
 # Settings (environment): BENCH_RUNS (starts of each program, default 15), BENCH_COPIES (10000), BENCH_MENUS (1000),
 # BENCH_IDLE (seconds of each idle phase, 60), BENCH_MENU_RUNS (timed tray menus of each program, 15),
 # BENCH_DECODES (reads of each picture strip by Grinlet's PNG reader, 41),
+# BENCH_VARIANTS (named variants of Grinlet or of the same-work floor, built from the same sources with switches and
+# timed among the rest, their tray menus too: "NAME=Grinlet:SWITCH[,SWITCH...]" or "NAME=work:SWITCH[,...]",
+# separated by blanks; each SWITCH is a compile definition), BENCH_STARTS_ONLY=1 (time the starts alone, at every DPI, and print their tables),
 # GRINLET_WIN64 / GRINLET_WIN32 (the program's build folders, default build/win64, build/win32),
 # BENCH_OUT (default build/bench), WINEPREFIX (default build/wine-bench), BENCH_DISPLAY (an X display to use
 # instead of starting one). Needs what ./grinlet.sh build installs, plus Xvfb and wine.
@@ -47,11 +50,43 @@ build "$WIN32" . cmake/mingw-w64-i686.cmake Grinlet -- -DGRINLET_TESTS=OFF
 build "$OUT/instrumented" . cmake/mingw-w64-x86_64.cmake Grinlet -- -DGRINLET_TESTS=OFF -DGRINLET_INSTRUMENT=ON
 build "$OUT/tools" bench cmake/mingw-w64-x86_64.cmake
 
+# The variants, each in a folder of its own, configured at every run so that it has the switches named now.
+VARIANTS=() VARIANT_BUILT_AS=() VARIANT_FILES=()
+for spec in ${BENCH_VARIANTS:-}; do
+  name=${spec%%=*} rest=${spec#*=} program=${spec#*=} switches=${spec#*:}
+  program=${program%%:*}
+  if ! [[ "$spec" =~ ^[A-Za-z0-9][A-Za-z0-9-]*=(Grinlet|work):[A-Za-z_][A-Za-z0-9_=]*(,[A-Za-z_][A-Za-z0-9_=]*)*$ ]]; then
+    echo "bench: a variant is NAME=Grinlet:SWITCH[,SWITCH...] or NAME=work:SWITCH[,SWITCH...], not '$spec'" >&2
+    exit 1
+  fi
+  case ${name,,} in floor | work | grinlet | grinletmarks | workmarks)
+    echo "bench: the variant name '$name' is one of the benchmark's own programs" >&2; exit 1 ;;
+  esac
+  [[ " ${VARIANTS[*]} " != *" $name.exe "* ]] || { echo "bench: two variants are named '$name'" >&2; exit 1; }
+  flags=$(echo "$switches" | tr ',' '\n' | sed 's/^/-D/' | paste -sd' ')
+  dir="$OUT/variants/$name"
+  echo "Building the variant $name ($program with $flags)..." >&2
+  if [ "$program" = Grinlet ]; then
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" -DGRINLET_TESTS=OFF \
+      "-DCMAKE_CXX_FLAGS=$flags" >"$OUT/build.log" 2>&1 && cmake --build "$dir" --target Grinlet >>"$OUT/build.log" 2>&1 ||
+      { cat "$OUT/build.log" >&2; exit 1; }
+    VARIANT_FILES+=("$dir/Grinlet.exe")
+  else
+    cmake -S bench -B "$dir" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
+      "-DCMAKE_CXX_FLAGS=$flags" >"$OUT/build.log" 2>&1 && cmake --build "$dir" --target work >>"$OUT/build.log" 2>&1 ||
+      { cat "$OUT/build.log" >&2; exit 1; }
+    VARIANT_FILES+=("$dir/work.exe")
+  fi
+  VARIANTS+=("$name.exe")
+  VARIANT_BUILT_AS+=("$([ "$program" = Grinlet ] && echo Grinlet || echo "the same-work floor") built with ${switches//,/, }")
+done
+
 # Every program runs from one scratch folder, so that the placement file Grinlet keeps stays out of the build.
 RUN="$OUT/run"
 rm -rf "$RUN" && mkdir -p "$RUN"
 cp "$WIN64/Grinlet.exe" "$OUT/tools/floor.exe" "$OUT/tools/work.exe" "$OUT/tools/workmarks.exe" "$RUN/"
 cp "$OUT/instrumented/Grinlet.exe" "$RUN/GrinletMarks.exe"
+for i in "${!VARIANTS[@]}"; do cp "${VARIANT_FILES[$i]}" "$RUN/${VARIANTS[$i]}"; done
 DECODE_FILES=()
 for size in "${DECODE_SIZES[@]}"; do DECODE_FILES+=("ImgList$size.png"); cp "resources/ImgList$size.png" "$RUN/"; done
 # The large set, never shown but read at every start (docs/pictures.md).
@@ -94,20 +129,20 @@ fi
 wineserver -p 2>/dev/null || true  # one wineserver for the whole run (or the one running): no start of it is timed
 
 LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
-echo "Timing $RUNS starts of each program, taking turns..." >&2
+echo "Timing $RUNS starts of each program${VARIANTS[*]:+ and variant}, taking turns..." >&2
 STARTS=$(cd "$RUN" && wine "$ROOT/$OUT/tools/launcher.exe" "$RUNS" floor.exe work.exe Grinlet.exe GrinletMarks.exe \
-  workmarks.exe |
+  workmarks.exe "${VARIANTS[@]}" |
   tr -d '\r') || { echo "bench: the start-up timing failed (exit code $?)" >&2; exit 1; }
 echo "$STARTS" >"$OUT/starts.txt"
 # The same at 200 and 300 % scaling: Grinlet and the same-work floor, each doing its work at that DPI, in a prefix
 # made for it beside the bench prefix (wine reads its DPI when its server starts), with a server of its own.
 starts_at() {  # DPI
   local prefix
-  echo "Timing $RUNS starts of Grinlet and the same-work floor at $1 DPI, taking turns..." >&2
+  echo "Timing $RUNS starts of Grinlet and the same-work floor${VARIANTS[*]:+ and the variants} at $1 DPI, taking turns..." >&2
   prefix=$("$ROOT/tests/wine-dpi-prefix.sh" "$1")
   rm -f "$RUN/Grinlet.ini"  # a first start there, as for the floor: the default size at that DPI
   (cd "$RUN" && export WINEPREFIX=$prefix && { wineserver -p 2>/dev/null || true; } &&
-    wine "$ROOT/$OUT/tools/launcher.exe" "$RUNS" work.exe Grinlet.exe | tr -d '\r') ||
+    wine "$ROOT/$OUT/tools/launcher.exe" "$RUNS" work.exe Grinlet.exe "${VARIANTS[@]}" | tr -d '\r') ||
     { echo "bench: the start-up timing at $1 DPI failed (exit code $?)" >&2; exit 1; }
 }
 STARTS_192=$(starts_at 192)
@@ -157,6 +192,78 @@ MARK_ROWS=$(echo "$STARTS" | awk '$1 == "median-mark" {
     for (i = 1; i <= m; i++) if (!(workOrder[i] in grinlet))
       printf "| %s (same-work floor only) | | | %.1f | %.1f |\n", workOrder[i], work[workOrder[i]], workStep[workOrder[i]]
   }')
+
+# Each program's and variant's starts side by side, at each DPI: first paint, idle loop, and the time from the one to
+# the other (the median of each start's own), each as a ratio to the same-work floor of the same run.
+gap_of() {  # starts output, program: the median of (idle - first paint) over the starts that have both
+  echo "$1" | awk -v p="$2" '$1 == "run" && $2 == p && $3 >= 0 && $4 >= 0 { print $4 - $3 }' | sort -n |
+    awk '{ v[NR] = $1 } END { if (NR == 0) print "n/a"; else if (NR % 2) printf "%.1f", v[(NR + 1) / 2]; else printf "%.1f", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+by_program_rows() {  # starts output, DPI
+  local starts=$1 at=$2 program built paint idle work_paint work_idle i
+  work_paint=$(median_of "$starts" work.exe 3) work_idle=$(median_of "$starts" work.exe 4)
+  for i in work Grinlet "${!VARIANTS[@]}"; do
+    case $i in
+      work) program=work.exe built="the same-work floor" ;;
+      Grinlet) program=Grinlet.exe built="Grinlet as shipped" ;;
+      *) program=${VARIANTS[$i]} built=${VARIANT_BUILT_AS[$i]} ;;
+    esac
+    paint=$(median_of "$starts" "$program" 3) idle=$(median_of "$starts" "$program" 4)
+    echo "| ${program%.exe} | $built | $at | $paint ($(spread_of "$starts" "$program" 3)) | $idle ($(spread_of "$starts" "$program" 4)) | $(gap_of "$starts" "$program") | $(ratio "$paint" "$work_paint") | $(ratio "$idle" "$work_idle") |"
+  done
+}
+BY_PROGRAM=$(cat <<EOF
+Start-up by program${VARIANTS[*]:+ and variant}, in the same alternated runs (median of $RUNS starts, with the range; "paint → idle" is
+the median of each start's own time from its first paint to its idle loop):
+
+| Program | Built as | DPI | Start → first paint, ms | Start → idle loop, ms | Paint → idle, ms | First paint / same-work floor | Idle loop / same-work floor |
+|---|---|---|---|---|---|---|---|
+$(by_program_rows "$STARTS" 96)
+$(by_program_rows "$STARTS_192" 192)
+$(by_program_rows "$STARTS_288" 288)
+EOF
+)
+MARKS_TABLE=$(cat <<EOF
+Start-up step by step, from the instrumented copies (median of $RUNS starts; ms from process creation, and the step
+since the mark before; these copies reached their first paint in $MARKS_PAINT ms (Grinlet) and $(median workmarks.exe 3) ms):
+
+| Mark | Grinlet | step | Same-work floor | step |
+|---|---|---|---|---|
+$MARK_ROWS
+EOF
+)
+STARTUP_ROWS=$(cat <<EOF
+| **Start-up ratio Grinlet / same-work floor, first paint** | **$PAINT_RATIO** | 1 | | ≤ 1.05 | $(verdict "$GRINLET_PAINT" "$WORK_PAINT" 1.05) |
+| **Start-up ratio Grinlet / same-work floor, idle loop** | **$IDLE_RATIO** | 1 | | ≤ 1.05 | $(verdict "$GRINLET_IDLE" "$WORK_IDLE" 1.05) |
+| Start → first paint, median of $RUNS (range), ms | $GRINLET_PAINT ($(spread Grinlet.exe 3)) | $WORK_PAINT ($(spread work.exe 3)) | $FLOOR_PAINT ($(spread floor.exe 3)) | | |
+| Start → idle message loop, median of $RUNS (range), ms | $GRINLET_IDLE ($(spread Grinlet.exe 4)) | $WORK_IDLE ($(spread work.exe 4)) | $FLOOR_IDLE ($(spread floor.exe 4)) | | |
+| **Start-up ratio at 192 DPI, Grinlet / same-work floor at 192 DPI, first paint** | **$PAINT_RATIO_192** | 1 | | ≤ 1.05 | $(verdict "$GRINLET_PAINT_192" "$WORK_PAINT_192" 1.05) |
+| **Start-up ratio at 192 DPI, Grinlet / same-work floor at 192 DPI, idle loop** | **$IDLE_RATIO_192** | 1 | | ≤ 1.05 | $(verdict "$GRINLET_IDLE_192" "$WORK_IDLE_192" 1.05) |
+| Start → first paint at 192 DPI, median of $RUNS (range), ms | $GRINLET_PAINT_192 ($(spread_of "$STARTS_192" Grinlet.exe 3)) | $WORK_PAINT_192 ($(spread_of "$STARTS_192" work.exe 3)) | | | |
+| Start → idle message loop at 192 DPI, median of $RUNS (range), ms | $GRINLET_IDLE_192 ($(spread_of "$STARTS_192" Grinlet.exe 4)) | $WORK_IDLE_192 ($(spread_of "$STARTS_192" work.exe 4)) | | | |
+| **Start-up ratio at 288 DPI, Grinlet / same-work floor at 288 DPI, first paint** | **$PAINT_RATIO_288** | 1 | | ≤ 1.10 | $(verdict "$GRINLET_PAINT_288" "$WORK_PAINT_288" 1.10) |
+| **Start-up ratio at 288 DPI, Grinlet / same-work floor at 288 DPI, idle loop** | **$IDLE_RATIO_288** | 1 | | ≤ 1.10 | $(verdict "$GRINLET_IDLE_288" "$WORK_IDLE_288" 1.10) |
+| Start → first paint at 288 DPI, median of $RUNS (range), ms | $GRINLET_PAINT_288 ($(spread_of "$STARTS_288" Grinlet.exe 3)) | $WORK_PAINT_288 ($(spread_of "$STARTS_288" work.exe 3)) | | | |
+| Start → idle message loop at 288 DPI, median of $RUNS (range), ms | $GRINLET_IDLE_288 ($(spread_of "$STARTS_288" Grinlet.exe 4)) | $WORK_IDLE_288 ($(spread_of "$STARTS_288" work.exe 4)) | | | |
+| What the parts cost: ratio to the plain floor, first paint | $(ratio "$GRINLET_PAINT" "$FLOOR_PAINT") | $(ratio "$WORK_PAINT" "$FLOOR_PAINT") | 1 | | reference |
+EOF
+)
+if [ -n "${BENCH_STARTS_ONLY:-}" ]; then
+  TABLE=$(cat <<EOF
+Grinlet benchmark, starts only, $(date -u +%Y-%m-%d), commit $(git log -1 --format=%h)$(git diff --quiet HEAD -- || echo " with uncommitted changes"), $(wine --version) on Xvfb, $(nproc) CPUs, load average $LOAD_BEFORE at the start, $(cut -d' ' -f1-3 /proc/loadavg) at the end
+
+| Measure | Grinlet | Same-work floor | Plain floor | Target | Result |
+|---|---|---|---|---|---|
+$STARTUP_ROWS
+
+$BY_PROGRAM
+
+$MARKS_TABLE
+EOF
+)
+  echo "$TABLE" | tee "$OUT/results-starts.md"
+  exit 0
+fi
 
 # The Linux process that runs a Windows program under wine: the one whose first argument names the program.
 unix_pid() {
@@ -261,6 +368,33 @@ GRINLET_MENU_288=$(menu_median_288 GrinletMarks.exe) WORK_MENU_288=$(menu_median
 MENU_RATIO_288=$(ratio "${GRINLET_MENU_288:-0}" "${WORK_MENU_288:-0}")
 SESSION_ERRORS=$(echo "$SESSION $SESSION_288" | awk '$1 == "error"' | paste -sd';')
 
+# Each variant's tray menu, in a session of its own (its idle phases the shortest), against the other program's: a
+# variant of Grinlet against the same-work floor, a variant of the floor against Grinlet's instrumented copy.
+VARIANT_MENU_ROWS=""
+for i in "${!VARIANTS[@]}"; do
+  variant=${VARIANTS[$i]}
+  if [[ ${VARIANT_BUILT_AS[$i]} == Grinlet* ]]; then against=work.exe pair=("$variant" work.exe)
+  else against=GrinletMarks.exe pair=(GrinletMarks.exe "$variant"); fi
+  echo "Tray menus of the variant ${variant%.exe}: $MENU_RUNS of it and of ${against%.exe}..." >&2
+  VARIANT_SESSION=$(cd "$RUN" && wine "$ROOT/$OUT/tools/session.exe" "${pair[@]}" 1 "$MENU_RUNS" | tr -d '\r') || true
+  echo "$VARIANT_SESSION" >"$OUT/session-${variant%.exe}.txt"
+  mine=$(echo "$VARIANT_SESSION" | awk -v p="$variant" '$1 == "median-menu" && $2 == p { print $3 }')
+  theirs=$(echo "$VARIANT_SESSION" | awk -v p="$against" '$1 == "median-menu" && $2 == p { print $3 }')
+  VARIANT_MENU_ROWS+="| ${variant%.exe} | ${VARIANT_BUILT_AS[$i]} | ${mine:-?} ($(menu_spread_of "$VARIANT_SESSION" "$variant")) | ${against%.exe} | ${theirs:-?} ($(menu_spread_of "$VARIANT_SESSION" "$against")) | $([[ $against == work.exe ]] && ratio "${mine:-0}" "${theirs:-0}" || ratio "${theirs:-0}" "${mine:-0}") |"$'\n'
+  SESSION_ERRORS+=$(echo "$VARIANT_SESSION" | awk '$1 == "error"' | paste -sd';')
+done
+VARIANT_MENUS=""
+[ -z "$VARIANT_MENU_ROWS" ] || VARIANT_MENUS=$(cat <<EOF
+
+Tray menus of the variants at 96 DPI, each in a session of its own beside the other program (median of $MENU_RUNS, with
+the range, ms; the ratio is Grinlet's menu, or the variant of it, to the floor's, or the variant of it):
+
+| Variant | Built as | Its menu | Beside | That menu | Grinlet / floor |
+|---|---|---|---|---|---|
+${VARIANT_MENU_ROWS%$'\n'}
+EOF
+)
+
 echo "Decoding picture strips with Grinlet's PNG reader, $DECODES times each..." >&2
 DECODE=$(cd "$RUN" && wine "$ROOT/$OUT/tools/decode.exe" "$DECODES" "${DECODE_FILES[@]}" | tr -d '\r') || true
 echo "$DECODE" >"$OUT/decode.txt"
@@ -348,19 +482,7 @@ Grinlet benchmark, $(date -u +%Y-%m-%d), commit $(git log -1 --format=%h)$(git d
 
 | Measure | Grinlet | Same-work floor | Plain floor | Target | Result |
 |---|---|---|---|---|---|
-| **Start-up ratio Grinlet / same-work floor, first paint** | **$PAINT_RATIO** | 1 | | ≤ 1.05 | $(verdict "$GRINLET_PAINT" "$WORK_PAINT" 1.05) |
-| **Start-up ratio Grinlet / same-work floor, idle loop** | **$IDLE_RATIO** | 1 | | ≤ 1.05 | $(verdict "$GRINLET_IDLE" "$WORK_IDLE" 1.05) |
-| Start → first paint, median of $RUNS (range), ms | $GRINLET_PAINT ($(spread Grinlet.exe 3)) | $WORK_PAINT ($(spread work.exe 3)) | $FLOOR_PAINT ($(spread floor.exe 3)) | | |
-| Start → idle message loop, median of $RUNS (range), ms | $GRINLET_IDLE ($(spread Grinlet.exe 4)) | $WORK_IDLE ($(spread work.exe 4)) | $FLOOR_IDLE ($(spread floor.exe 4)) | | |
-| **Start-up ratio at 192 DPI, Grinlet / same-work floor at 192 DPI, first paint** | **$PAINT_RATIO_192** | 1 | | ≤ 1.05 | $(verdict "$GRINLET_PAINT_192" "$WORK_PAINT_192" 1.05) |
-| **Start-up ratio at 192 DPI, Grinlet / same-work floor at 192 DPI, idle loop** | **$IDLE_RATIO_192** | 1 | | ≤ 1.05 | $(verdict "$GRINLET_IDLE_192" "$WORK_IDLE_192" 1.05) |
-| Start → first paint at 192 DPI, median of $RUNS (range), ms | $GRINLET_PAINT_192 ($(spread_of "$STARTS_192" Grinlet.exe 3)) | $WORK_PAINT_192 ($(spread_of "$STARTS_192" work.exe 3)) | | | |
-| Start → idle message loop at 192 DPI, median of $RUNS (range), ms | $GRINLET_IDLE_192 ($(spread_of "$STARTS_192" Grinlet.exe 4)) | $WORK_IDLE_192 ($(spread_of "$STARTS_192" work.exe 4)) | | | |
-| **Start-up ratio at 288 DPI, Grinlet / same-work floor at 288 DPI, first paint** | **$PAINT_RATIO_288** | 1 | | ≤ 1.10 | $(verdict "$GRINLET_PAINT_288" "$WORK_PAINT_288" 1.10) |
-| **Start-up ratio at 288 DPI, Grinlet / same-work floor at 288 DPI, idle loop** | **$IDLE_RATIO_288** | 1 | | ≤ 1.10 | $(verdict "$GRINLET_IDLE_288" "$WORK_IDLE_288" 1.10) |
-| Start → first paint at 288 DPI, median of $RUNS (range), ms | $GRINLET_PAINT_288 ($(spread_of "$STARTS_288" Grinlet.exe 3)) | $WORK_PAINT_288 ($(spread_of "$STARTS_288" work.exe 3)) | | | |
-| Start → idle message loop at 288 DPI, median of $RUNS (range), ms | $GRINLET_IDLE_288 ($(spread_of "$STARTS_288" Grinlet.exe 4)) | $WORK_IDLE_288 ($(spread_of "$STARTS_288" work.exe 4)) | | | |
-| What the parts cost: ratio to the plain floor, first paint | $(ratio "$GRINLET_PAINT" "$FLOOR_PAINT") | $(ratio "$WORK_PAINT" "$FLOOR_PAINT") | 1 | | reference |
+$STARTUP_ROWS
 $(cpu_row shown "shown")
 $(cpu_row hidden "hidden in the tray")
 $(messages_row shown "shown")
@@ -369,9 +491,9 @@ $(memory_row "after start" "$(linux shown-begin GrinletMarks.exe 5)" "$(linux sh
 $(memory_row "after the soak (Grinlet) and the session (floor)" "$(sample "$LAST" 10)" "$(linux end work.exe 5)")
 $(idle_growth_row)
 | Tray menu: the icon's left press → menu fully painted, median of $MENU_RUNS (range), ms | ${GRINLET_MENU:-?} ($(menu_spread GrinletMarks.exe)) | ${WORK_MENU:-?} ($(menu_spread work.exe)) | | | |
-| Tray menu ratio Grinlet (23 emoticons with pictures) / same-work floor (25 plain lines) | $MENU_RATIO | 1 | | ≤ 1.10 | $(verdict "${GRINLET_MENU:-0}" "${WORK_MENU:-0}" 1.10) |
+| Tray menu ratio Grinlet / same-work floor (both: title, separator, 23 emoticons with their pictures) | $MENU_RATIO | 1 | | ≤ 1.05 | $(verdict "${GRINLET_MENU:-0}" "${WORK_MENU:-0}" 1.05) |
 | Tray menu at 288 DPI, median of $MENU_RUNS (range), ms | ${GRINLET_MENU_288:-?} ($(menu_spread_of "$SESSION_288" GrinletMarks.exe)) | ${WORK_MENU_288:-?} ($(menu_spread_of "$SESSION_288" work.exe)) | | | |
-| Tray menu ratio at 288 DPI, Grinlet (23 emoticons, 48 px pictures) / same-work floor at 288 DPI | $MENU_RATIO_288 | 1 | | ≤ 1.10 | $(verdict "${GRINLET_MENU_288:-0}" "${WORK_MENU_288:-0}" 1.10) |
+| Tray menu ratio at 288 DPI, Grinlet / same-work floor at 288 DPI (both: 23 emoticons, 48 px pictures) | $MENU_RATIO_288 | 1 | | ≤ 1.05 | $(verdict "${GRINLET_MENU_288:-0}" "${WORK_MENU_288:-0}" 1.05) |
 $(decode_rows)
 | Grinlet.exe, 32-bit (pictures: $(kib "$RSRC32") of resources) | $SIZE32 bytes ($(kib "$SIZE32")) | | | ≤ 512 KiB | $SIZE_RESULT |
 | Grinlet.exe, 64-bit | $SIZE64 bytes ($(kib "$SIZE64")) | | | | |
@@ -389,18 +511,20 @@ $(soak_row "Virtual size (VM counters)" 8 KiB)
 ${SESSION_ERRORS:+
 Session errors: $SESSION_ERRORS}
 
-Start-up step by step, from the instrumented copies (median of $RUNS starts; ms from process creation, and the step
-since the mark before; these copies reached their first paint in $MARKS_PAINT ms (Grinlet) and $(median workmarks.exe 3) ms):
+$BY_PROGRAM
+$VARIANT_MENUS
 
-| Mark | Grinlet | step | Same-work floor | step |
-|---|---|---|---|---|
-$MARK_ROWS
+$MARKS_TABLE
 
 Notes: the same-work floor (bench/work.cpp) is a plain Win32 program without any framework that does at start what a
 user sees Grinlet do: a 120 × 300 window with the common-controls-6 manifest and Grinlet's font, a small-icon list of
 the 23 emoticons with both picture sets from Grinlet's own resource files, the keyboard in the list, a simple status
-bar and a notification-area icon with its tooltip. The plain floor (bench/floor.cpp) is one empty window of the same
-size: the reference for what those parts cost. All are built with the same toolchain and flags. bench/launcher.exe
+bar and a notification-area icon with its tooltip; its icon's menu holds what Grinlet's does (the greyed title, a
+separator and the 23 emoticons with their pictures at the list's size), each picture a bitmap of its own that the menu
+draws itself, where Grinlet draws its pictures from its image list. The plain floor (bench/floor.cpp) is one empty
+window of the same size: the reference for what those parts cost. All are built with the same toolchain and flags.
+Variants (BENCH_VARIANTS) are built from the same sources with the switches named and started in the same turns as
+the programs, at every DPI. bench/launcher.exe
 starts each program in turn (one unmeasured start of each first) and takes QueryPerformanceCounter just before
 CreateProcess; "idle" is WaitForInputIdle returning (the message loop waiting for the first time); "first paint" is
 the first moment, polled every millisecond from outside without hooks, at which the program's window is visible and

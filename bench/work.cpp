@@ -4,9 +4,13 @@
 // benchmark can tell what those parts cost under Wine from what Grinlet's own code adds. Like Grinlet it is
 // per-monitor DPI aware (the same manifest) and does that work at the screen's DPI: sizes scaled from 96 DPI,
 // the small pictures drawn for that size, the window's small icon at the size the system asks for.
-// Beyond closing it reacts only to what the benchmark drives: a left press on its icon opens a plain menu of
-// 25 text lines (against which Grinlet's tray menu is timed) and minimising hides it in the tray.
+// Beyond closing it reacts only to what the benchmark drives: a left press on its icon opens the menu Grinlet's
+// icon opens (the greyed title, a separator and the 23 emoticons, each with its picture at the size of the list's,
+// a bitmap of its own that the menu draws itself), against which Grinlet's tray menu is timed, and minimising hides
+// it in the tray.
 // bench/run.sh also builds it with the instrumentation (workmarks.exe), for the same start-up marks as Grinlet's.
+// Variant switch (BENCH_VARIANTS, docs/benchmarks.md): WORK_VARIANT_READ_ONLY_AFTER_SHOW creates the list with label
+// editing and takes it away once the window is shown, with the list's drawing off and one redraw after.
 #include "Catalogue.h"
 #include "ResourceIds.h"
 #include "Instrument.h"
@@ -16,13 +20,18 @@
 #include <shellapi.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr UINT kTrayMessage = WM_APP + 1;  // the same callback message as Grinlet's icon
 constexpr UINT kIconId = 1;
 constexpr int kStatusBarHeight = 19;  // at 96 DPI, as all the sizes here
-constexpr int kMenuLines = 25;  // as many as Grinlet's tray menu: title, separator and 23 emoticons
+#ifdef WORK_VARIANT_READ_ONLY_AFTER_SHOW
+constexpr DWORD kEditLabels = LVS_EDITLABELS;
+#else
+constexpr DWORD kEditLabels = 0;
+#endif
 
 int ScreenDpi() {
     const HDC screen = GetDC(nullptr);
@@ -49,10 +58,69 @@ HIMAGELIST PictureSet(HINSTANCE instance, int size, const wchar_t* colour, const
     return list;
 }
 
-void ShowPlainMenu(HWND window) {
+BITMAPINFO TopDown32(int width, int height) {
+    BITMAPINFO format{};
+    format.bmiHeader.biSize = sizeof(format.bmiHeader);
+    format.bmiHeader.biWidth = width;
+    format.bmiHeader.biHeight = -height;
+    format.bmiHeader.biPlanes = 1;
+    format.bmiHeader.biBitCount = 32;
+    format.bmiHeader.biCompression = BI_RGB;
+    return format;
+}
+
+// The pictures of a strip (colours, and a mask whose set bits are transparent) as one bitmap each, in the menu's
+// colour where transparent: a bitmap that a menu copies as it is, the plainest picture an item can have.
+std::vector<HBITMAP> PictureBitmaps(HINSTANCE instance, int size, const wchar_t* colour, const wchar_t* mask) {
+    const auto pixelsOf = [&](const wchar_t* name, int& width) {
+        const HBITMAP strip = static_cast<HBITMAP>(LoadImageW(instance, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
+        BITMAP shape{};
+        GetObjectW(strip, sizeof(shape), &shape);
+        width = shape.bmWidth;
+        BITMAPINFO format = TopDown32(shape.bmWidth, size);
+        std::vector<DWORD> pixels(static_cast<size_t>(shape.bmWidth) * size);
+        const HDC screen = GetDC(nullptr);
+        GetDIBits(screen, strip, 0, size, pixels.data(), &format, DIB_RGB_COLORS);
+        ReleaseDC(nullptr, screen);
+        DeleteObject(strip);
+        return pixels;
+    };
+    int width = 0, maskWidth = 0;
+    const std::vector<DWORD> colours = pixelsOf(colour, width);
+    const std::vector<DWORD> transparent = pixelsOf(mask, maskWidth);
+    const COLORREF menu = GetSysColor(COLOR_MENU);
+    const DWORD background = 0xFF000000 | (GetRValue(menu) << 16) | (GetGValue(menu) << 8) | GetBValue(menu);
+    std::vector<HBITMAP> bitmaps;
+    for (int left = 0; left + size <= width; left += size) {
+        BITMAPINFO format = TopDown32(size, size);
+        void* bits = nullptr;
+        const HBITMAP bitmap = CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits, nullptr, 0);
+        auto* out = static_cast<DWORD*>(bits);
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const size_t at = static_cast<size_t>(y) * width + left + x;
+                out[y * size + x] = (transparent[at] & 0xFFFFFF) ? background : (colours[at] & 0xFFFFFF) | 0xFF000000;
+            }
+        bitmaps.push_back(bitmap);
+    }
+    return bitmaps;
+}
+
+// Grinlet's tray menu, made the plainest way: each emoticon's line holds its caption and its picture's bitmap.
+void ShowTrayMenu(HWND window, const std::vector<HBITMAP>& pictures) {
     const HMENU menu = CreatePopupMenu();
-    for (int line = 1; line <= kMenuLines; ++line)
-        AppendMenuW(menu, MF_STRING, line, (L"Menu line " + std::to_wstring(line)).c_str());
+    AppendMenuW(menu, MF_STRING | MF_GRAYED, 0, L"Grinlet");
+    AppendMenuW(menu, MF_SEPARATOR | MF_GRAYED, 0, nullptr);
+    for (const catalogue::Emoticon& entry : catalogue::Emoticons) {
+        std::wstring caption(entry.caption.begin(), entry.caption.end());
+        MENUITEMINFOW item{};
+        item.cbSize = sizeof(item);
+        item.fMask = MIIM_ID | MIIM_STRING | MIIM_BITMAP;
+        item.wID = static_cast<UINT>(entry.imageIndex + 1);
+        item.dwTypeData = caption.data();
+        item.hbmpItem = pictures.at(entry.imageIndex);
+        InsertMenuItemW(menu, GetMenuItemCount(menu), TRUE, &item);
+    }
     POINT cursor{};
     GetCursorPos(&cursor);
     SetForegroundWindow(window);
@@ -74,11 +142,24 @@ NOTIFYICONDATAW IconData(HWND window, HICON icon) {
     return data;
 }
 
+// The tray menu's pictures: made at its first opening, from the strip that the list shows at this DPI, and kept.
+struct MenuPictures {
+    int size = 0;
+    const wchar_t* colour = nullptr;
+    const wchar_t* mask = nullptr;
+    std::vector<HBITMAP> bitmaps;
+} menuPictures;
+
 LRESULT CALLBACK WorkProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     instrument::Message(message);
     switch (message) {
     case kTrayMessage:
-        if (LOWORD(lParam) == WM_LBUTTONDOWN) ShowPlainMenu(window);  // the newer callback version's packing
+        if (LOWORD(lParam) == WM_LBUTTONDOWN) {  // the newer callback version's packing
+            if (menuPictures.bitmaps.empty())
+                menuPictures.bitmaps = PictureBitmaps(GetModuleHandleW(nullptr), menuPictures.size, menuPictures.colour,
+                                                      menuPictures.mask);
+            ShowTrayMenu(window, menuPictures.bitmaps);
+        }
         return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_MINIMIZE) {
@@ -135,16 +216,18 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     SendMessageW(status, SB_SIMPLE, TRUE, 0);
     const HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
                                       WS_CHILD | WS_VISIBLE | WS_TABSTOP | LVS_SMALLICON | LVS_SINGLESEL |
-                                          LVS_SHAREIMAGELISTS | LVS_AUTOARRANGE,
+                                          LVS_SHAREIMAGELISTS | LVS_AUTOARRANGE | kEditLabels,
                                       0, 0, client.right, client.bottom - statusBarHeight, window, nullptr, instance,
                                       nullptr);
     SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     // The size Grinlet shows at this DPI, from ready-made bitmaps (work.rc): the quickest way to show them.
     const SmallPictureResources& pictures = SmallPicturesFor(dpi);
     const std::wstring readyMade = L"IMGLIST" + std::to_wstring(pictures.size);
-    const HIMAGELIST small = pictures.png ? PictureSet(instance, pictures.size, (readyMade + L"_COLOUR").c_str(),
-                                                       (readyMade + L"_MASK").c_str())
-                                          : PictureSet(instance, pictures.size, pictures.colour, pictures.mask);
+    const std::wstring readyMadeColour = readyMade + L"_COLOUR", readyMadeMask = readyMade + L"_MASK";
+    const wchar_t* const colour = pictures.png ? readyMadeColour.c_str() : pictures.colour;
+    const wchar_t* const mask = pictures.png ? readyMadeMask.c_str() : pictures.mask;
+    const HIMAGELIST small = PictureSet(instance, pictures.size, colour, mask);
+    menuPictures = {pictures.size, colour, mask, {}};
     const HIMAGELIST large = PictureSet(instance, 32, L"IMGLISTEMOJI_COLOUR", nullptr);
     ListView_SetImageList(list, small, LVSIL_SMALL);
     ListView_SetImageList(list, large, LVSIL_NORMAL);
@@ -167,6 +250,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     instrument::Mark("tray icon added");
 
     ShowWindow(window, showCommand);
+#ifdef WORK_VARIANT_READ_ONLY_AFTER_SHOW
+    DefWindowProcW(list, WM_SETREDRAW, FALSE, 0);
+    SetWindowLongPtrW(list, GWL_STYLE, GetWindowLongPtrW(list, GWL_STYLE) & ~static_cast<LONG_PTR>(LVS_EDITLABELS));
+    DefWindowProcW(list, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+#endif
     SetFocus(list);  // keys go to the list, as in Grinlet
     instrument::Mark("window shown");
     instrument::Mark("message loop");
@@ -175,6 +264,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
+    for (const HBITMAP bitmap : menuPictures.bitmaps) DeleteObject(bitmap);
     ImageList_Destroy(small);
     ImageList_Destroy(large);
     DeleteObject(font);

@@ -172,10 +172,8 @@ void TApplication::Minimize() {
 void TApplication::Restore() {
     if (!MainForm) return;
     const HWND window = MainForm->Handle();
-    if (IsIconic(window))
-        ShowWindow(window, SW_RESTORE);
-    else if (!IsWindowVisible(window))
-        MainForm->ShowWithCommand(SW_RESTORE);  // never shown yet: started minimised into the tray
+    // Also the first show of a window never shown yet (started minimised, into the tray or onto the taskbar).
+    if (IsIconic(window) || !IsWindowVisible(window)) MainForm->ShowWithCommand(SW_RESTORE);
     SetForegroundWindow(window);
 }
 

@@ -174,18 +174,50 @@ void TForm::SetBounds(int left, int top, int width, int height) {
     SetWindowPos(handle_, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+namespace {
+
+// Whether a show command leaves the window on the screen, not minimised: some always do; the plain ones leave a
+// minimised window minimised.
+bool ShowsUnminimized(int showCommand, bool minimized) {
+    switch (showCommand) {
+    case SW_SHOWNORMAL:
+    case SW_RESTORE:
+    case SW_SHOWMAXIMIZED:
+        return true;
+    case SW_SHOW:
+    case SW_SHOWNA:
+    case SW_SHOWNOACTIVATE:
+        return !minimized;
+    }
+    return false;  // hidden, minimised, or as the program was started (which may be minimised)
+}
+
+#ifdef GRINLET_VARIANT_SHOW_FIRST
+// A benchmark variant (docs/benchmarks.md): the first show's work once the window is on the screen.
+constexpr bool kFirstShowBeforeScreen = false;
+#else
+constexpr bool kFirstShowBeforeScreen = true;
+#endif
+
+}  // namespace
+
 void TForm::ShowWithCommand(int showCommand) {
+    const bool minimized = IsIconic(handle_) != FALSE;
     // Controls aligned after they were inserted take their places now, while no one sees the list lay out.
-    if (!Visible()) AlignControls();
+    if (!Visible() && !minimized) AlignControls();
     instrument::Mark("laid out");
+    // The first show's work is done before the window reaches the screen: what it changes is drawn with the
+    // window's first paint, instead of drawing the window a second time after it.
+    if (kFirstShowBeforeScreen && ShowsUnminimized(showCommand, minimized)) ShowOnce();
     ShowWindow(handle_, showCommand);
-    if (!IsIconic(handle_)) ShowOnce();
+    instrument::Mark("window shown");
+    // A command whose outcome could not be told before (as the program was started, say): OnShow once it is shown.
+    if (!IsIconic(handle_) && Visible()) ShowOnce();
 }
 
 void TForm::ShowOnce() {
-    if (shown_ || destroying_ || !Visible() || IsIconic(handle_)) return;
+    if (shown_ || destroying_) return;
     shown_ = true;
-    instrument::Mark("window shown");
     if (OnShow) Guarded([&] { OnShow(this); });
     instrument::Mark("OnShow");
 }
@@ -253,7 +285,8 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_SIZE:
         AlignControls();
-        if (wParam != SIZE_MINIMIZED) ShowOnce();
+        // Restored by the system itself (a minimised window's caption double-clicked, say): its first show.
+        if (wParam != SIZE_MINIMIZED && Visible()) ShowOnce();
         return 0;
     case WM_SETFOCUS:
         for (TControl* control : controls_)

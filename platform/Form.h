@@ -55,7 +55,9 @@ public:
 
     TPopupMenu* PopupMenu = nullptr;
     TNotifyEvent OnCreate;
-    TNotifyEvent OnShow;     // the first time the window is shown, not minimised
+    // The first time the window is shown, not minimised: just before it reaches the screen, so that what the handler
+    // changes is drawn with the window's first paint.
+    TNotifyEvent OnShow;
     TNotifyEvent OnDestroy;
 
     // A key press that one of the form's menus takes as a shortcut; true when a command ran.

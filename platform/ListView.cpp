@@ -106,6 +106,7 @@ void TListView::SetLargeImages(TImageList* images) { SetImages(LVSIL_NORMAL, ima
 void TListView::SetHotTrack(bool hotTrack) { SetExtendedStyleBit(LVS_EX_TRACKSELECT, hotTrack); }
 void TListView::SetAutoArrange(bool autoArrange) { SetStyleBit(LVS_AUTOARRANGE, autoArrange); }
 void TListView::SetReadOnly(bool readOnly) {
+    if (readOnly == ReadOnly()) return;  // no style change: nothing to lay out or draw again
     // A list view lays itself out again, scroll bars and all, at any change of its style, which under Wine costs
     // as much as its first layout while it is visible. Label editing changes nothing that is drawn.
     ChangeStyleUnseen([&] { SetStyleBit(LVS_EDITLABELS, !readOnly); });
