@@ -2,10 +2,11 @@
 # Xvfb takes a free display number itself and tells it once it is ready, so that displays started side by side
 # never share one.
 
-# Starts the display in the background, 1024 x 768 unless SIZE says otherwise; sets DISPLAY and XVFB_PID.
-start_xvfb() {  # [SIZE]
+# Starts the display in the background, 1024 x 768 unless SIZE says otherwise, with Xvfb's further OPTIONS (more
+# screens, say); sets DISPLAY and XVFB_PID.
+start_xvfb() {  # [SIZE [OPTIONS...]]
   local number; number=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" "${@:2}" -nolisten tcp 3>"$number" >/dev/null 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 100); do [ -s "$number" ] && break; sleep 0.1; done
   export DISPLAY=":$(tr -d '\n' <"$number")"

@@ -96,12 +96,29 @@ void GrinletFixture::SetUp() {
                 if (line.text == text || line.text.substr(0, line.text.find(L'\t')) == text) choice = line.id;
             if (!choice) ADD_FAILURE() << "no menu line named the chosen text";
         }
-        return TrackAsAPerson(savedTrack_, menu, place, owner, menuOpenTime_, choice);
+        closedMenuOwner_ = nullptr;
+        const UINT chosen = TrackAsAPerson(savedTrack_, menu, place, owner, menuOpenTime_, choice);
+        postedToOwnerAfterMenus_.emplace_back();
+        closedMenuOwner_ = owner;
+        return chosen;
     };
+    recording_ = this;
+    postedHook_ = SetWindowsHookExW(WH_GETMESSAGE, RecordPostedToOwner, nullptr, GetCurrentThreadId());
+    ASSERT_NE(postedHook_, nullptr);
+}
+
+LRESULT CALLBACK GrinletFixture::RecordPostedToOwner(int code, WPARAM removal, LPARAM message) {
+    if (code == HC_ACTION && removal == PM_REMOVE && recording_ && recording_->closedMenuOwner_) {
+        const MSG& taken = *reinterpret_cast<const MSG*>(message);
+        if (taken.hwnd == recording_->closedMenuOwner_) recording_->postedToOwnerAfterMenus_.back().push_back(taken.message);
+    }
+    return CallNextHookEx(nullptr, code, removal, message);
 }
 
 void GrinletFixture::TearDown() {
     app_.reset();
+    if (postedHook_) UnhookWindowsHookEx(postedHook_);
+    recording_ = nullptr;
     GrinletForm = nullptr;
     TPopupMenu::TrackFunction = savedTrack_;
     WindowsVersionFunction = savedVersion_;

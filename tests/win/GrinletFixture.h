@@ -89,9 +89,16 @@ protected:
     std::vector<std::optional<RECT>> menuKeptClear_;
     std::deque<std::wstring> menuChoices_;
     UINT menuOpenTime_ = 60;
+    // For each popup-menu opening, in openedMenus_'s order: the messages posted to the menu's owner window that this
+    // thread took from its queue after the menu had closed, until the next opening.
+    std::vector<std::vector<UINT>> postedToOwnerAfterMenus_;
     int showCount_ = 0;
 
 private:
+    static LRESULT CALLBACK RecordPostedToOwner(int code, WPARAM removal, LPARAM message);
+    static inline GrinletFixture* recording_ = nullptr;
+    HHOOK postedHook_ = nullptr;
+    HWND closedMenuOwner_ = nullptr;
     TrackFunction savedTrack_;  // the program's own
     decltype(WindowsVersionFunction) savedVersion_;
 };

@@ -18,6 +18,7 @@ struct ShellCall {
     DWORD message;
     NOTIFYICONDATAW data;
     BOOL result;
+    DWORD time;  // GetTickCount when the call was made
 };
 
 // What a shell sends to the icon's window, each step after a pause of so many milliseconds.
@@ -51,7 +52,7 @@ protected:
             const bool refused = refusedAdd || (refuseVersion_ && message == NIM_SETVERSION);
             const bool takesFocus = shellTakesFocus_ && message == NIM_SETFOCUS;
             const BOOL result = refused ? FALSE : takesFocus ? TRUE : Shell_NotifyIconW(message, data);
-            calls_.push_back({message, *data, result});
+            calls_.push_back({message, *data, result, GetTickCount()});
             log_.push_back(message == NIM_DELETE ? L"icon removed" : L"");
             return result;
         };

@@ -4,7 +4,9 @@
 
 #include "Placement.h"
 #include "platform/Files.h"
+#include "platform/Screen.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -265,6 +267,50 @@ TEST_F(PlacementTest, TheSaveWritesThroughNothingPlantedUnderItsTemporaryName) {
     }
 }
 
+// The save tries sixteen temporary names, each taken by someone else, before it gives up: with all sixteen taken it
+// reports that it cannot write the file and keeps the old one; with only the last one free it takes that one.
+TEST_F(PlacementTest, TheSaveTriesSixteenTemporaryNamesAndGivesUpOnlyWhenEveryOneIsTaken) {
+    constexpr int kNames = 16;
+    const struct {
+        const char* what;
+        int free;  // the name left free; none when past the last
+        bool saved;
+    } cases[] = {{"every name taken", kNames, false}, {"only the last name free", kNames - 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes_.clear();
+        WriteBytes(IniPath(), kWrittenByAnEarlierRun);
+        std::vector<std::wstring> planted;
+        for (int name = 0; name < kNames; ++name) {
+            if (name == c.free) continue;
+            const std::wstring path = PendingFileName(IniPath(), name);
+            WriteBytes(path, "not yours");
+            planted.push_back(path.substr(ExtractFilePath(path).size()));
+        }
+        CreateForm();
+        ShowForm();
+        Form().SetBounds(50, 60, 130, 310);
+        Shutdown();
+
+        if (c.saved) {
+            EXPECT_TRUE(boxes_.empty());
+            EXPECT_EQ(ReadBytes(IniPath()),
+                      "// Grinlet Init File  (Grinlet.ini)\r\n\r\nLeft=50\r\nTop=60\r\nWidth=130\r\nHeight=310\r\n");
+        } else {
+            const ShownBox box = OnlyBox();
+            EXPECT_EQ(box.text, L"ファイル " + IniPath() + L" を作成できません.");
+            EXPECT_EQ(box.flags, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+            EXPECT_EQ(ReadBytes(IniPath()), kWrittenByAnEarlierRun);
+        }
+        for (const std::wstring& name : planted) EXPECT_EQ(ReadBytes(ExtractFilePath(IniPath()) + name), "not yours");
+        std::vector<std::wstring> left = LeftBeside();
+        std::sort(left.begin(), left.end());
+        std::sort(planted.begin(), planted.end());
+        EXPECT_EQ(left, planted) << "a temporary file was left beside the placement file, or a planted one went";
+        RemoveFiles();
+    }
+}
+
 TEST_F(PlacementTest, AWindowNoScreenShowsComesBackOntoTheScreenWithItsSize) {
     const RECT work = WorkArea();
     const struct {
@@ -285,6 +331,54 @@ TEST_F(PlacementTest, AWindowNoScreenShowsComesBackOntoTheScreenWithItsSize) {
         EXPECT_EQ(StartWith(c.file), c.expected);
         Shutdown();
     }
+}
+
+// A desk of two monitors, which Wine cannot show: a placement off every screen comes back onto the work area of the
+// monitor nearest to it, clear of that monitor's taskbar; one that lies only under a taskbar comes out from under it.
+TEST_F(PlacementTest, AWindowNoScreenShowsComesBackOntoTheNearestMonitorsWorkArea) {
+    // The primary monitor, 1920 x 1080 with a taskbar of 40 pixels at its foot; a second one of 1280 x 1024 to its
+    // left, 200 pixels higher, with a taskbar of 30 pixels along its top.
+    const TMonitorArea primary{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}};
+    const TMonitorArea left{{-1280, -200, 0, 824}, {-1280, -170, 0, 824}};
+    const auto savedMonitors = MonitorsFunction;
+    MonitorsFunction = [&] { return std::vector<TMonitorArea>{primary, left}; };
+    const struct {
+        const char* what;
+        std::string file;
+        Placement expected;
+    } cases[] = {
+        {"far right and below: the primary, above its taskbar", "Left=5000\r\nTop=5000\r\nWidth=150\r\nHeight=330\r\n",
+         {1920 - 150, 1040 - 330, 150, 330}},
+        {"far left: the left monitor", "Left=-5000\r\nTop=100\r\nWidth=150\r\nHeight=330\r\n", {-1280, 100, 150, 330}},
+        {"far left and above: the left monitor, below its taskbar", "Left=-3000\r\nTop=-2000\r\nWidth=150\r\nHeight=330\r\n",
+         {-1280, -170, 150, 330}},
+        {"below the left monitor, nearer to it than to the primary",
+         "Left=-700\r\nTop=1500\r\nWidth=150\r\nHeight=330\r\n", {-700, 824 - 330, 150, 330}},
+        {"below the left monitor, nearer to the primary", "Left=-200\r\nTop=1500\r\nWidth=150\r\nHeight=330\r\n",
+         {0, 1040 - 330, 150, 330}},
+        {"under the primary's taskbar only", "Left=100\r\nTop=1045\r\nWidth=150\r\nHeight=330\r\n",
+         {100, 1040 - 330, 150, 330}},
+        {"above the left monitor's taskbar, in its monitor only", "Left=-900\r\nTop=-600\r\nWidth=150\r\nHeight=420\r\n",
+         {-900, -170, 150, 420}},
+        {"on the left monitor stays", "Left=-1200\r\nTop=300\r\nWidth=150\r\nHeight=330\r\n", {-1200, 300, 150, 330}},
+        {"across both monitors stays", "Left=-60\r\nTop=100\r\nWidth=150\r\nHeight=330\r\n", {-60, 100, 150, 330}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(StartWith(c.file), c.expected);
+        Shutdown();
+    }
+    MonitorsFunction = savedMonitors;
+}
+
+// The system's own list, on the test display: its one monitor, whose work area the system reports.
+TEST_F(PlacementTest, TheMonitorsAreTheSystemsOwn) {
+    const std::vector<TMonitorArea> monitors = MonitorsFunction();
+    ASSERT_EQ(monitors.size(), static_cast<size_t>(GetSystemMetrics(SM_CMONITORS)));
+    const RECT work = WorkArea();
+    EXPECT_TRUE(EqualRect(&monitors.front().work, &work));
+    const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    EXPECT_TRUE(EqualRect(&monitors.front().monitor, &screen));
 }
 
 TEST_F(PlacementTest, TheFileIsBesideTheProgramWhateverTheCurrentDirectory) {

@@ -125,6 +125,57 @@ TEST_F(TrayTest, IconRefusedAfterTaskbarCreatedIsAskedAgainAndThePaletteShownWhe
     }
 }
 
+// The attempts after a shell's announcement, as the shell sees them: five in all, the first at once and each of the
+// others a second after the one before, so that they span four seconds, the time a restarted shell may take before it
+// takes icons; the palette is shown at once after the fifth is refused.
+TEST_F(TrayTest, AnIconRefusedAfterTaskbarCreatedIsAskedFiveTimesASecondApart) {
+    constexpr int kAttempts = 5;
+    constexpr DWORD kInterval = 1000;      // milliseconds
+    constexpr DWORD kTimerSlack = 20;      // a timer's tick and the clock's may each round the time down
+    constexpr DWORD kLateWakeUp = 500;     // how late a busy machine may wake the thread
+    CreateForm();
+    ShowForm();
+    Minimise();
+    const HWND window = Form().Handle();
+    ASSERT_FALSE(IsWindowVisible(window));
+    NOTIFYICONDATAW forgotten = Added();
+    ASSERT_TRUE(TTrayIcon::NotifyFunction(NIM_DELETE, &forgotten));  // the restarted shell has no icon of ours
+    const size_t before = calls_.size();
+    refuseAdds_ = 1000;
+    const DWORD announced = GetTickCount();
+    PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    // Every message handled as it comes, so that each attempt is seen when its timer fires.
+    DWORD shown = 0;
+    while (GetTickCount() - announced < 15000) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        app_->ProcessMessages();
+        if (IsWindowVisible(window)) {
+            shown = GetTickCount();
+            break;
+        }
+    }
+    ASSERT_NE(shown, 0u) << "the palette was never shown";
+
+    const auto attemptTimes = [&] {
+        std::vector<DWORD> times;
+        for (size_t i = before; i < calls_.size(); ++i)
+            if (calls_[i].message == NIM_ADD) times.push_back(calls_[i].time);
+        return times;
+    };
+    const std::vector<DWORD> attempts = attemptTimes();
+    ASSERT_EQ(attempts.size(), static_cast<size_t>(kAttempts)) << "attempts before the palette was shown";
+    EXPECT_LT(attempts.front() - announced, kLateWakeUp) << "the first attempt did not come at once";
+    for (size_t i = 1; i < attempts.size(); ++i) {
+        SCOPED_TRACE("attempt " + std::to_string(i + 1));
+        EXPECT_GE(attempts[i] - attempts[i - 1], kInterval - kTimerSlack);
+        EXPECT_LT(attempts[i] - attempts[i - 1], kInterval + kLateWakeUp);
+    }
+    EXPECT_LT(shown - attempts.back(), kLateWakeUp) << "the palette was not shown as the last attempt was refused";
+    PumpFor(2500);
+    EXPECT_EQ(attemptTimes().size(), static_cast<size_t>(kAttempts)) << "the shell is still asked";
+    refuseAdds_ = 0;
+}
+
 // At logon the program may start before the shell has made its notification area.
 TEST_F(TrayTest, StartedBeforeTheShellRunsWithItsWindowAndAddsTheIconWhenTheShellAnnouncesIt) {
     TTrayIcon::NotificationAreaExists = [] { return false; };

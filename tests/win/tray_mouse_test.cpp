@@ -218,6 +218,39 @@ TEST_F(TrayTest, RightReleaseOpensTheMainMenuWhenThePressOpenedNothing) {
     EXPECT_TRUE(app_->Terminated());
 }
 
+// A menu opened for a window made the foreground window just for it needs a message posted to that window once it has
+// closed, or on Windows it may not close at the next click elsewhere: WM_NULL, after every menu from the icon, a
+// command chosen in it or not.
+TEST_F(TrayTest, EveryMenuFromTheIconIsFollowedByOneWmNullPostedToItsOwner) {
+    CreateForm();
+    ShowForm();
+    struct Case {
+        const char* what;
+        std::vector<UINT> messages;
+        std::wstring menu;
+        std::wstring choice;  // none: closed with nothing chosen
+    } cases[] = {
+        {"the emoticon menu, closed", {WM_LBUTTONDOWN, WM_LBUTTONUP}, L"PopTray", L""},
+        {"the emoticon menu, an emoticon chosen", {WM_LBUTTONDOWN, WM_LBUTTONUP}, L"PopTray", L"Wink"},
+        {"the main menu, closed", {WM_RBUTTONDOWN, WM_RBUTTONUP}, L"Pop", L""},
+        {"the main menu, the version box chosen", {WM_RBUTTONDOWN, WM_RBUTTONUP}, L"Pop", L"バージョン情報(&A)..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openedMenus_.clear();
+        postedToOwnerAfterMenus_.clear();
+        if (!c.choice.empty()) menuChoices_.push_back(c.choice);
+        for (UINT message : c.messages) Mouse(message);
+        Pump();
+        ASSERT_EQ(OpenedMenuNames(), std::vector<std::wstring>{c.menu});
+        ASSERT_EQ(postedToOwnerAfterMenus_.size(), 1u);
+        const std::vector<UINT>& posted = postedToOwnerAfterMenus_.front();
+        EXPECT_EQ(std::count(posted.begin(), posted.end(), static_cast<UINT>(WM_NULL)), 1)
+            << "WM_NULL posted to the menu's owner after it closed";
+    }
+    EXPECT_EQ(boxes_.size(), 1u) << "the version box";
+}
+
 TEST_F(TrayTest, MinimiseLeavesOnlyTheIconAndEachWayBackShowsTheWindowWithoutAnotherFormShow) {
     CreateForm();
     ShowForm();
