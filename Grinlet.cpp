@@ -3,8 +3,28 @@
 #include "platform/DllSearch.h"
 #include "platform/Instrument.h"
 #include "platform/SingleInstance.h"
+#include "platform/StackGuard.h"
+#include "platform/SystemFunction.h"
 
 #include <cstdlib>
+
+namespace {
+
+// The program's first step: the loader runs the program's TLS callbacks before its entry point, and so before the C++
+// run time starts and before any constructor. Nothing has loaded a DLL by name yet (the loader has loaded the imports,
+// which the load configuration keeps to System32 where Windows reads it): from here on, none comes from beside the
+// program (a Downloads folder, say). The stack guard is seeded only then, while no function that checks it runs, and
+// from the system's random source only where the search is narrowed: advapi32 takes it from a DLL it loads by name.
+__attribute__((no_stack_protector)) void NTAPI StartProcess(PVOID, DWORD reason, PVOID) {
+    if (reason != DLL_PROCESS_ATTACH) return;
+    const bool narrowed = NarrowDllSearch();
+    SeedStackGuard(narrowed ? LoadedSystemFunction<RandomFunction>(L"advapi32.dll", "SystemFunction036") : nullptr);
+}
+
+}  // namespace
+
+// The loader calls them in the order of their sections' names: this one before the C run time's own (.CRT$XLC).
+extern "C" __attribute__((section(".CRT$XLB"), used)) const PIMAGE_TLS_CALLBACK grinletStartProcess = StartProcess;
 
 // A window program has no console for the C++ run time's verbose report of an exception that
 // escaped everything (every window procedure catches at its boundary, so none should); replacing
@@ -14,8 +34,6 @@ void __verbose_terminate_handler() { std::abort(); }
 }  // namespace __gnu_cxx
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int showCommand) {
-    // Before anything loads a DLL by name: none from beside the program (a Downloads folder, say).
-    NarrowDllSearch();
     instrument::Mark("wWinMain");
     // One Grinlet per session: a later start shows the running one and ends before it makes anything.
     TSingleInstance instance(L"Grinlet", TGrinletForm::WindowClass);

@@ -26,7 +26,7 @@ file(GLOB GRINLET_RESOURCE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources
      ${CMAKE_SOURCE_DIR}/resources/*.ico ${CMAKE_SOURCE_DIR}/resources/*.manifest ${CMAKE_SOURCE_DIR}/resources/*.h)
 set_source_files_properties(${GRINLET_RESOURCES} PROPERTIES OBJECT_DEPENDS "${GRINLET_RESOURCE_FILES}")
 add_executable(Grinlet WIN32 Grinlet.cpp ${GRINLET_RESOURCES})
-target_link_libraries(Grinlet PRIVATE grinlet_form)
+target_link_libraries(Grinlet PRIVATE grinlet_form stack_guard)
 target_link_options(Grinlet PRIVATE -mwindows -municode $<$<CONFIG:Release,MinSizeRel>:-s>)
 # The linker's map: which library each piece of the program comes from, read by the release check
 # (tools/release/linked-libraries.py) against the notices that the zip carries.

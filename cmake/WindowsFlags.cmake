@@ -16,9 +16,10 @@ set(CMAKE_C_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env LC_ALL=C)
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env LC_ALL=C)
 
 # The hardening of a careful Windows program, beside the ASLR (with relocations), DEP and high-entropy ASLR that the
-# linker gives by itself: stack canaries (libssp), no per-user Windows folder on a terminal server, and for the
-# 32-bit program the promise that it installs no SEH handler (its exceptions are DWARF's), so that none planted in
-# it can run. The load configuration's part is the program's own (cmake/Windows.cmake). The release check reads
+# linker gives by itself: stack canaries (whose guard the program links its own of, platform/StackGuard.cpp, in place
+# of libssp's), no per-user Windows folder on a terminal server, and for the 32-bit program the promise that it
+# installs no SEH handler (its exceptions are DWARF's), so that none planted in it can run. The load configuration's
+# part is the program's own (cmake/Windows.cmake). The release check reads
 # each from both programs (tools/release/hardening.py). GRINLET_WITHOUT_HARDENING leaves out those it names, only to
 # measure what each costs (bench/hardening.sh) and to watch the release check notice one missing.
 set(GRINLET_WITHOUT_HARDENING "" CACHE STRING

@@ -5,6 +5,7 @@
 #include "Classes.h"
 #include "Exceptions.h"
 #include "Handles.h"
+#include "MessageOrigin.h"
 
 #include <windows.h>
 
@@ -89,6 +90,7 @@ private:
     void Dispatch(MSG& message);
     void DestroyForms();
 
+    TMessageOrigin messageOrigin_;  // first: before any window of the program exists
     std::vector<std::unique_ptr<TForm>> forms_;
     std::exception_ptr fatalError_;
     bool terminated_ = false;

@@ -5,6 +5,7 @@
 #include "Form.h"
 #include "Instrument.h"
 #include "Menus.h"
+#include "MessageOrigin.h"
 
 #include <windowsx.h>
 
@@ -52,6 +53,9 @@ LRESULT TControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK TControl::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     instrument::Message(message);
     auto* control = reinterpret_cast<TControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    // The control's own procedure gets it as it would without this program's part.
+    if (TMessageOrigin::Foreign(window, message, wParam))
+        return CallWindowProcW(control->controlProcedure_, window, message, wParam, lParam);
     LRESULT result = 0;
     Guarded([&] { result = control->WndProc(message, wParam, lParam); });
     return result;

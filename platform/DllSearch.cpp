@@ -3,11 +3,12 @@
 
 #include "SystemFunction.h"
 
-void NarrowDllSearch() {
-    NarrowDllSearch(SystemFunction<SetDefaultDllDirectoriesFunction>(L"kernel32.dll", "SetDefaultDllDirectories"));
+bool NarrowDllSearch() {
+    return NarrowDllSearch(SystemFunction<SetDefaultDllDirectoriesFunction>(L"kernel32.dll", "SetDefaultDllDirectories"));
 }
 
-void NarrowDllSearch(SetDefaultDllDirectoriesFunction setDefaultDllDirectories) {
-    if (setDefaultDllDirectories && setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)) return;
+bool NarrowDllSearch(SetDefaultDllDirectoriesFunction setDefaultDllDirectories) {
+    if (setDefaultDllDirectories && setDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32)) return true;
     SetDllDirectoryW(L"");
+    return false;
 }

@@ -9,7 +9,7 @@ using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
 // load on its behalf, to System32: a DLL planted beside the program (a Downloads folder, say) or in the current
 // directory is never loaded. Where this Windows lacks SetDefaultDllDirectories (Windows 7 without its update
 // KB2533623), SetDllDirectoryW(L"") takes the current directory out of the search, all that it can do there.
-// The program calls it first, before anything else loads.
-void NarrowDllSearch();
+// The program calls it first, before anything else loads. True when the search is System32 alone.
+bool NarrowDllSearch();
 // The same with the function found (or not found) by the caller: tests take each way in a process of its own.
-void NarrowDllSearch(SetDefaultDllDirectoriesFunction setDefaultDllDirectories);
+bool NarrowDllSearch(SetDefaultDllDirectoriesFunction setDefaultDllDirectories);

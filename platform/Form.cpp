@@ -5,6 +5,7 @@
 #include "Control.h"
 #include "Instrument.h"
 #include "Menus.h"
+#include "MessageOrigin.h"
 #include "SingleInstance.h"
 #include "WindowOwner.h"
 
@@ -342,6 +343,7 @@ LRESULT TForm::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK TForm::StaticWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     instrument::Message(message);
+    if (TMessageOrigin::Foreign(window, message, wParam)) return DefWindowProcW(window, message, wParam, lParam);
     TForm* const form = WindowOwner<TForm>(window, message, lParam);
     if (!form) return DefWindowProcW(window, message, wParam, lParam);
     form->handle_ = window;  // known from the first message, before CreateWindowEx returns

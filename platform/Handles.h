@@ -48,3 +48,4 @@ using UniqueGlobal = UniqueHandle<HGLOBAL, detail::FreeGlobal>;
 using UniqueKernelObject = UniqueHandle<HANDLE, CloseHandle>;  // a process, thread or event
 using UniqueFile = UniqueKernelObject;
 using UniqueHook = UniqueHandle<HHOOK, UnhookWindowsHookEx>;
+using UniqueModule = UniqueHandle<HMODULE, FreeLibrary>;  // a module loaded by the program, or a file mapped as data

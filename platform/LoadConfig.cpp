@@ -3,9 +3,10 @@
 
 #include <cstddef>
 
-// Windows 10 1607 and later apply DependentLoadFlags to every DLL they load for the program by name before its
-// first line runs (the imports of its imports: uxtheme, dwmapi, version ...), as NarrowDllSearch does for those
-// loaded afterwards; older systems read the structure as the Windows 7 loader did and pass the field by. The
+// Windows 10 1607 and later apply DependentLoadFlags to the DLLs that the program's own header imports (Microsoft's
+// page for the linker option: a module's statically linked imports; an earlier revision said that it does not apply
+// recursively, so the imports of those imports are searched as usual). Everything loaded from the program's first
+// step on follows NarrowDllSearch; older systems read the structure as the Windows 7 loader did and pass the field by. The
 // Windows 7 headers still call it Reserved1. Only the program links this in (cmake/Windows.cmake asks for it by
 // name), and the build fills the directory entry that points here (tools/loadconfig/fill-directory.py).
 namespace {

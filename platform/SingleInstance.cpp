@@ -1,7 +1,7 @@
 // One running copy of the program per user session, and a later start's hand-over to it.
 #include "SingleInstance.h"
 
-#include "SysUtils.h"
+#include "VersionInfo.h"
 
 #include <vector>
 
@@ -13,11 +13,19 @@ constexpr DWORD kHandOverTime = 10000;
 constexpr DWORD kAnswerTime = 5000;  // for the running copy to answer the request
 constexpr DWORD kRetryTime = 100;
 
-// The file name of a path, in upper case: Windows compares file names without regard to case.
-std::wstring FileNameOf(const std::wstring& path) {
-    std::wstring name = path.substr(path.find_last_of(L"\\/:") + 1);
-    if (!name.empty()) CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
-    return name;
+// What a program file says it is: its product and the name it was built under, which a renamed copy keeps (Grinlet
+// and Grinlet.exe, for "Grinlet (1).exe" as for "Grinlet.exe"). Empty for a file that says neither.
+std::wstring IdentityOf(const std::wstring& product, const std::wstring& originalName) {
+    return product.empty() || originalName.empty() ? std::wstring() : product + L"\n" + originalName;
+}
+
+std::wstring ProgramIdentity(HMODULE module) {
+    return IdentityOf(VersionString(module, L"ProductName"), VersionString(module, L"OriginalFilename"));
+}
+
+std::wstring FileIdentity(const std::wstring& path) {
+    const UniqueModule file = ProgramFileAsData(path);
+    return file ? ProgramIdentity(file.get()) : std::wstring();
 }
 
 // The full path of the program file a process runs; empty when the process cannot be asked.
@@ -36,7 +44,7 @@ std::wstring ProgramOfProcess(DWORD processId) {
 }  // namespace
 
 TSingleInstance::TSingleInstance(const std::wstring& name, const wchar_t* windowClass)
-    : windowClass_(windowClass), programName_(FileNameOf(ProgramFileName())) {
+    : windowClass_(windowClass), identity_(ProgramIdentity(GetModuleHandleW(nullptr))) {
     // "Local\": the session's namespace, so each signed-in user has a copy of their own.
     const std::wstring mutexName = L"Local\\" + name + L".RunningCopy";
     mutex_.reset(CreateMutexW(nullptr, TRUE, mutexName.c_str()));
@@ -66,8 +74,10 @@ bool TSingleInstance::HandOver() {
 bool TSingleInstance::AskToShow(HWND window) const {
     DWORD processId = 0;
     GetWindowThreadProcessId(window, &processId);
-    // A window of this class in another program is not the running copy, whatever it answers.
-    if (FileNameOf(ProgramOfProcess(processId)) != programName_) return false;
+    // A window of this class in another program is not the running copy, whatever it answers: only one whose program
+    // file is this program, by what the file says it is, whatever its name.
+    const std::wstring program = ProgramOfProcess(processId);
+    if (identity_.empty() || program.empty() || FileIdentity(program) != identity_) return false;
     // The user started this copy, so it may set the foreground window; the running copy does so in its place.
     AllowSetForegroundWindow(processId);
     DWORD_PTR answer = 0;

@@ -26,7 +26,8 @@ public:
     // waits while that copy is still starting or ending. True when it answered. Otherwise IsFirst()
     // tells whether the copy ended meanwhile, so that this start is now the first; if not, the name
     // is held by something that does not answer (a copy that hangs, or another program).
-    // Only a window of a process that runs a program file of this one's name (Grinlet.exe) is asked.
+    // Only a window of a process whose program file says, in its version information, that it is this program (its
+    // product and original file name) is asked: a renamed copy is, another program holding the name is not.
     bool HandOver();
 
     // Sent to the running copy's main window; it answers kShown once it has shown itself.
@@ -39,6 +40,6 @@ private:
 
     UniqueKernelObject mutex_;
     std::wstring windowClass_;
-    std::wstring programName_;
+    std::wstring identity_;
     bool owned_ = false;
 };

@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "Instrument.h"
 #include "Menus.h"
+#include "MessageOrigin.h"
 #include "SystemFunction.h"
 #include "WindowOwner.h"
 
@@ -391,6 +392,7 @@ LRESULT TTrayIcon::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK TTrayIcon::StaticWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     instrument::Message(message);
+    if (TMessageOrigin::Foreign(window, message, wParam)) return DefWindowProcW(window, message, wParam, lParam);
     TTrayIcon* const icon = WindowOwner<TTrayIcon>(window, message, lParam);
     if (!icon) return DefWindowProcW(window, message, wParam, lParam);
     icon->handle_ = window;  // known from the first message, before CreateWindowEx returns

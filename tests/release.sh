@@ -111,6 +111,27 @@ python3 tests/page-figures.py build/win32 build/win64 | sed 's/^/  /' ||
   fail "a page's figure does not hold for the build (FAIL above: the page, the line, what the build gives)"
 ok "every figure the pages give of the built programs holds"
 
+# The constructor rule notices a constructor that loads a DLL: a program of the check's own, with a stack protector from
+# the compiler's library, whose constructor seeds its guard through ADVAPI32's CryptAcquireContextA.
+probe="$unpacked.ssp"
+mkdir -p "$probe"
+trap 'rm -rf "$unpacked" "$second" "$probe"' EXIT
+printf '%s\n' '#include <cstring>' \
+  'int main(int argc, char** argv) { char copy[64]; std::strncpy(copy, argv[0], sizeof copy); return copy[argc % 64]; }' \
+  >"$probe/ssp.cpp"
+for build in win32:i686 win64:x86_64; do
+  arch=${build#*:}
+  LC_ALL=C "$arch-w64-mingw32-g++" -O1 -fstack-protector-strong -static -Wl,-Map="$probe/$arch.map" \
+    -o "$probe/$arch.exe" "$probe/ssp.cpp" || fail "the $arch program with the library's stack protector does not build"
+  found=$(python3 tools/release/hardening.py "$arch-w64-mingw32-objdump" "$probe/$arch.exe" "$probe/$arch.map" |
+    grep "constructors load no DLL" || true)
+  case $found in
+    "FAIL constructors load no DLL: "*"of libssp.a(ssp.o) calls ADVAPI32.dll!CryptAcquireContextA"*) ;;
+    *) fail "the constructor rule let the library's stack protector through ($arch): '$found'" ;;
+  esac
+  ok "the constructor rule names libssp's constructor and CryptAcquireContextA in a $arch program that links it"
+done
+
 # The same commit, cloned afresh at another path, built (the 32-bit program only) and packed again.
 rm -rf "$second"
 git clone -q "$ROOT" "$second/Grinlet" || fail "cannot clone HEAD into $second"

@@ -149,6 +149,17 @@ rw_build_helper() {  # NAME
   cp "$built" "$RW_DIR/$1.exe"
 }
 
+# Builds a helper DLL of the test's own (NAME.cpp, a DllMain) for the build's architecture; copies it to DESTINATION.
+rw_build_dll() {  # NAME DESTINATION
+  local source="$ROOT/tests/realwindow/$1.cpp" built="$ROOT/build/realwindow/$RW_BUILD/$1.dll"
+  if [ ! "$built" -nt "$source" ]; then
+    mkdir -p "$(dirname "$built")"
+    "$RW_CXX" -std=c++20 -Wall -Wextra -Werror -O1 -shared -static -o "$built.$$.new" "$source" \
+      && mv "$built.$$.new" "$built" || fail "the helper $1.dll did not build"
+  fi
+  cp "$built" "$2"
+}
+
 # Prints an open message box's owner and texts (see boxtext.cpp); fails when no box has this title.
 rw_box_texts() {  # TITLE
   [ -x "$RW_DIR/boxtext.exe" ] || rw_build_helper boxtext

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Starting Grinlet while it runs, from its own file and from a copy in another folder: the second
-# start ends at once with exit code 0 and makes no window and no icon and writes no placement file;
-# the running one shows its window (restored from the tray) and still copies; at the end the
-# placement file holds the running one's place.
+# Starting Grinlet while it runs, from its own file, from a copy in another folder and from a renamed copy beside it
+# ("Grinlet (1).exe", as a browser saves a second download): the second start ends at once with exit code 0 and
+# makes no window, no icon and no box and writes no placement file; the running one shows its window (restored from
+# the tray) and still copies; at the end the placement file holds the running one's place. The other way round, a
+# renamed copy running ("grinlet-0.02.exe") is found by a start of Grinlet.exe.
 # A start that ends at once with exit code 0 is what this test looks for in the second start, and a wrong
 # "already running" decision in the first: no start here is ever repeated (see rw_start).
 RW_START_ONCE=1
@@ -83,7 +84,31 @@ check_eq "still one icon in the tray" 1 "$(tray_icons)"
 check_eq "the placement file beside the second start is untouched" "$written_other" "$(as_written "$OTHER/Grinlet.ini")"
 rw_screenshot second-start >/dev/null
 
+# A renamed copy beside it, which shares its placement file: hidden in the tray again, the first is shown again.
+cp "$RW_DIR/Grinlet.exe" "$RW_DIR/Grinlet (1).exe"
+eval "$(xdotool getwindowgeometry --shell "$RW_WINDOW")"
+click_at $((X + WIDTH - 50)) $((Y + 12))
+check_eq "minimised again, the first leaves no palette" 0 "$(rw_until 0 palettes)"
+check_eq "a start of the renamed copy Grinlet (1).exe ends with exit code 0" 0 "$(second_start "$RW_DIR/Grinlet (1).exe")"
+check_eq "the first's palette is shown again for the renamed copy" 1 "$(rw_until 1 palettes)"
+RW_WINDOW=$(rw_wait_window '^Grinlet$')
+check_eq "still one icon in the tray after the renamed copy" 1 "$(tray_icons)"
+check_eq "the renamed copy left the placement file untouched" "$written" "$(as_written "$INI")"
+
 rw_quit_from_menu
 check_eq "the first ends with exit code 0" 0 "$(rw_wait_exit)"
 check_eq "the placement file holds the first copy's place" "$(placement_file 300 200 | od -An -c)" "$(od -An -c "$INI")"
 check_eq "the other one's file is as it was" "$written_other" "$(as_written "$OTHER/Grinlet.ini")"
+
+# The other way round: a renamed copy runs, and Grinlet.exe is started beside it.
+mv "$RW_DIR/Grinlet (1).exe" "$RW_DIR/grinlet-0.02.exe"
+RW_PROGRAM="$RW_DIR/grinlet-0.02.exe" rw_start
+check_eq "the renamed copy shows one palette" 1 "$(palettes)"
+written=$(as_written "$INI")
+check_eq "a start of Grinlet.exe beside the renamed copy ends with exit code 0" 0 "$(second_start "$RW_DIR/Grinlet.exe")"
+sleep "$RW_SETTLE"
+check_eq "still the renamed copy's one palette" 1 "$(palettes)"
+check_eq "still one icon in the tray beside the renamed copy" 1 "$(tray_icons)"
+check_eq "Grinlet.exe left the placement file untouched" "$written" "$(as_written "$INI")"
+rw_quit_from_menu
+check_eq "the renamed copy ends with exit code 0" 0 "$(rw_wait_exit)"

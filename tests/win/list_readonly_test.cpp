@@ -70,20 +70,34 @@ TEST_F(ListReadOnlyTest, IsReadOnlyFromItsFirstPaintAndItsFrameIsPaintedOnce) {
                   {"started minimised, then restored", SW_SHOWMINNOACTIVE, true}};
     for (const auto& start : starts) {
         SCOPED_TRACE(start.start);
-        CreateForm(start.showCommand);
-        if (start.firstShownByRestore) ShowForm();
-        ASSERT_FALSE(Form().LView->ReadOnly()) << "the list is made read-only at its first show, not before";
-        const std::vector<Seen> messages = Watch([&] {
-            if (start.firstShownByRestore)
-                SendMessageW(Form().Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
-            else
-                app_->ShowMainForm();
-            Pump();
-        });
-        ASSERT_TRUE(Form().Visible());
-        ASSERT_TRUE(Form().LView->ReadOnly());
+        // The first show, watched. With `readOnlyBeforehand`, the list is made read-only long before it: a list
+        // whose style the show does not touch, painted as often as the window system paints any list (Wine 10
+        // paints a new list's frame twice by itself), against which Grinlet's own first show is held.
+        auto firstShow = [&](bool readOnlyBeforehand) {
+            CreateForm(start.showCommand);
+            if (start.firstShownByRestore) ShowForm();
+            EXPECT_FALSE(Form().LView->ReadOnly()) << "the list is made read-only at its first show, not before";
+            if (readOnlyBeforehand) Form().LView->SetReadOnly(true);
+            std::vector<Seen> messages = Watch([&] {
+                if (start.firstShownByRestore)
+                    SendMessageW(Form().Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+                else
+                    app_->ShowMainForm();
+                Pump();
+            });
+            EXPECT_TRUE(Form().Visible());
+            EXPECT_TRUE(Form().LView->ReadOnly());
+            app_.reset();
+            GrinletForm = nullptr;
+            return messages;
+        };
+        const size_t framesOfAnyList = CountOf(firstShow(true), WM_NCPAINT);
+        const std::vector<Seen> messages = firstShow(false);
         EXPECT_GE(CountOf(messages, WM_PAINT), 1u) << "the list was never painted";
-        EXPECT_EQ(CountOf(messages, WM_NCPAINT), 1u) << "the list's frame and scroll bar were painted more than once";
+        EXPECT_GE(framesOfAnyList, 1u) << "a list made read-only beforehand never had its frame painted";
+        EXPECT_EQ(CountOf(messages, WM_NCPAINT), framesOfAnyList)
+            << "the list's frame and scroll bar were painted more often than those of a list whose style the first "
+               "show leaves alone";
         bool painted = false;
         for (const Seen& s : messages) {
             if (Paints(s.message)) {
@@ -92,8 +106,6 @@ TEST_F(ListReadOnlyTest, IsReadOnlyFromItsFirstPaintAndItsFrameIsPaintedOnce) {
             }
             EXPECT_FALSE(painted && ChangesStyle(s.message)) << "its style changed after its first paint";
         }
-        app_.reset();
-        GrinletForm = nullptr;
     }
 }
 

@@ -6,6 +6,7 @@
 Each rule is read from the program itself through binutils' objdump (its headers, its load configuration's bytes,
 its code), and where the program is stripped from its linker's map as well (where a symbol lies). One line per
 rule: ok or FAIL, the rule, and what was read. docs/release.md has the same rules as a table."""
+import bisect
 import re
 import subprocess
 import sys
@@ -25,6 +26,82 @@ def map_symbol(map_text, name):
     """The address of a symbol in the map, with or without the "_" that i686 C names carry; None when absent."""
     found = re.findall(r"^\s+0x([0-9a-fA-F]+)\s+_?" + re.escape(name) + r"\s*$", map_text, re.MULTILINE)
     return int(found[0], 16) if found else None
+
+
+# What a constructor may call before the entry point's first line: functions of KnownDLLs (which Windows takes from
+# System32 alone, whatever the search) that work in memory and load no DLL. A function that may load one (LoadLibrary,
+# a cryptographic provider, COM, the shell ...) or a DLL that is not a KnownDLL is no plain function.
+PLAIN = {
+    "KERNEL32.dll": r"(Initialize|Enter|Leave|Delete)CriticalSection|InitializeCriticalSectionAndSpinCount|"
+                    r"Create(Semaphore|Mutex|Event)W|Tls(Alloc|Free|GetValue|SetValue)|GetCurrent(Process|Thread)(Id)?|"
+                    r"GetTickCount(64)?|QueryPerformance(Counter|Frequency)|GetSystemTimeAsFileTime|(Get|Set)LastError|"
+                    r"GetModuleHandle[AW]|GetProcessHeap|Heap(Alloc|Free|ReAlloc|Size)|Interlocked\w+",
+    "MSVCRT.dll": r"malloc|calloc|realloc|free|_?onexit|atexit|__dllonexit|mem(cpy|move|set|cmp)|str\w+|wcs\w+|"
+                  r"_lock|_unlock|abort",
+}
+# Calls that the rule above would refuse, each shown harmless by the code that makes it (the constructor's object
+# as the map names it, the function, why).
+HARMLESS = {
+    ("crtend.o", "KERNEL32.dll!LoadLibraryA"): "libgcc's frame registration (32-bit) takes libgcc's DLL only when "
+                                               "GetModuleHandleA finds it loaded already, which this static program never has",
+    ("crtend.o", "KERNEL32.dll!GetProcAddress"): "the same, in libgcc's DLL when it is loaded already",
+}
+
+
+def constructor_calls(tool, program, linker_map, wide):
+    """Each constructor that the C++ run time calls before the entry point's first line (each .ctors entry): its object
+    and name by the map, and each DLL function that its code refers to, or the code of any function of the program it
+    calls or jumps to. A function's code runs from its address to the next place that the map names (a symbol or an
+    input section), so that a function without a name of its own counts with the one before it: more, never less."""
+    size = 8 if wide else 4
+    sections = sorted((int(a, 16), int(n, 16), name) for name, a, n, _ in
+                      re.findall(r"^ \.text(\S*)\s+0x([0-9a-f]+)\s+0x([0-9a-f]+)\s+(\S.*)$", linker_map, re.MULTILINE)
+                      if int(a, 16) and int(n, 16))
+    symbols = {}
+    for address, name in re.findall(r"^\s+0x([0-9a-f]+)\s+(?!0x)([^\s=][^=\n]*?)\s*$", linker_map, re.MULTILINE):
+        symbols.setdefault(int(address, 16), name)
+    places = sorted(set(symbols) | {first for first, _, _ in sections})
+    imports = {int(address, 16): f"{library.upper()}.dll!{name.split('@')[0]}" for library, address, name in
+               re.findall(r"^ \.idata\$5\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+\S*lib(\w+)\.a\(\S+\)\n"
+                          r"\s+0x([0-9a-f]+)\s+_?_imp__?(\S+)", linker_map, re.MULTILINE)}
+    owners = {int(address, 16): path.rsplit("/", 1)[-1] for address, path in
+              re.findall(r"^ \.ctors\S*\s+0x([0-9a-f]+)\s+0x[0-9a-f]+\s+(\S+)$", linker_map, re.MULTILINE)}
+    start = map_symbol(linker_map, "__CTOR_LIST__ = .")
+    end = map_symbol(linker_map, "__DTOR_LIST__ = .")
+    dump = objdump(tool, "-s", f"--start-address={start:#x}", f"--stop-address={end:#x}", program)
+    data = bytes.fromhex("".join("".join(line.strip().split("  ")[0].split()[1:]) for line in dump.splitlines()
+                                 if re.match(r"^ [0-9a-f]+ ", line)))
+
+    def code_at(address):
+        for first, length, _ in sections:
+            if first <= address < first + length:
+                later = places[bisect.bisect_right(places, address):]
+                return address, min([p for p in later if p < first + length] or [first + length])
+        return None
+
+    found = []
+    for offset in range(0, len(data) - size + 1, size):
+        constructor = int.from_bytes(data[offset:offset + size], "little")
+        if constructor in (0, (1 << (8 * size)) - 1):
+            continue
+        seen, pending, calls = set(), [constructor], set()
+        while pending:
+            place = code_at(pending.pop())
+            if not place or place in seen:
+                continue
+            seen.add(place)
+            code = objdump(tool, "-d", f"--start-address={place[0]:#x}", f"--stop-address={place[1]:#x}", program)
+            for instruction in (line.split("\t")[2] for line in code.splitlines() if line.count("\t") >= 2):
+                # "0x..." in a stripped program, bare digits beside a symbol's name in one that is not.
+                for address in (int(a, 16) for a in re.findall(r"\b(?:0x)?([0-9a-f]{6,16})\b", instruction)):
+                    if address in imports:
+                        calls.add(imports[address])
+                    elif re.match(r"\s*(call|j[a-z]+)\s", instruction):
+                        pending.append(address)
+        section = next((n for f, l, n in sections if f <= constructor < f + l), "")
+        name = symbols.get(constructor) or f"at {constructor:#x} (.text{section})"
+        found.append((owners.get(start + offset, "?"), name, sorted(calls)))
+    return found
 
 
 def main():
@@ -72,8 +149,22 @@ def main():
         code = objdump(tool, "-d", program)
         calls = len(re.findall(r"\bcall\s+(?:0x)?0*%x\b" % check, code))
     rule("stack protector", calls > 0,
-         f"{calls} calls to __stack_chk_fail (libssp, at {check:#x} by the map)" if check is not None
+         f"{calls} calls to __stack_chk_fail (at {check:#x} by the map)" if check is not None
          else "no __stack_chk_fail in the map")
+    refused, harmless, count = [], [], 0
+    for owner, name, calls in constructor_calls(tool, program, linker_map, wide):
+        count += 1
+        for call in calls:
+            library, function = call.split("!")
+            if re.fullmatch(PLAIN.get(library, r"(?!)"), function):
+                continue
+            if (owner, call) in HARMLESS:
+                harmless.append(f"{owner} {call}: {HARMLESS[owner, call]}")
+            else:
+                refused.append(f"the constructor {name} of {owner} calls {call}")
+    rule("constructors load no DLL", count > 0 and not refused,
+         "; ".join(refused) if refused else
+         f"{count} constructors, calling only KnownDLLs' plain functions" + "".join(f"; {h}" for h in harmless))
     size, flags_offset = LOAD_CONFIG[file_format]
     rva, length = directory.get(10, (0, 0))
     flags = held_size = None
