@@ -52,11 +52,11 @@ build "$OUT/tools" bench cmake/mingw-w64-x86_64.cmake
 
 # The variants, each in a folder of its own, configured at every run so that it has the switches named now.
 VARIANTS=() VARIANT_BUILT_AS=() VARIANT_FILES=()
-for spec in ${BENCH_VARIANTS:-}; do
-  name=${spec%%=*} rest=${spec#*=} program=${spec#*=} switches=${spec#*:}
+for variant in ${BENCH_VARIANTS:-}; do
+  name=${variant%%=*} rest=${variant#*=} program=${variant#*=} switches=${variant#*:}
   program=${program%%:*}
-  if ! [[ "$spec" =~ ^[A-Za-z0-9][A-Za-z0-9-]*=(Grinlet|work):[A-Za-z_][A-Za-z0-9_=]*(,[A-Za-z_][A-Za-z0-9_=]*)*$ ]]; then
-    echo "bench: a variant is NAME=Grinlet:SWITCH[,SWITCH...] or NAME=work:SWITCH[,SWITCH...], not '$spec'" >&2
+  if ! [[ "$variant" =~ ^[A-Za-z0-9][A-Za-z0-9-]*=(Grinlet|work):[A-Za-z_][A-Za-z0-9_=]*(,[A-Za-z_][A-Za-z0-9_=]*)*$ ]]; then
+    echo "bench: a variant is NAME=Grinlet:SWITCH[,SWITCH...] or NAME=work:SWITCH[,SWITCH...], not '$variant'" >&2
     exit 1
   fi
   case ${name,,} in floor | work | grinlet | grinletmarks | workmarks)
