@@ -52,11 +52,11 @@ build "$OUT/tools" bench cmake/mingw-w64-x86_64.cmake
 
 # The variants, each in a folder of its own, configured at every run so that it has the switches named now.
 VARIANTS=() VARIANT_BUILT_AS=() VARIANT_FILES=()
-for spec in ${BENCH_VARIANTS:-}; do
-  name=${spec%%=*} rest=${spec#*=} program=${spec#*=} switches=${spec#*:}
+for variant in ${BENCH_VARIANTS:-}; do
+  name=${variant%%=*} rest=${variant#*=} program=${variant#*=} switches=${variant#*:}
   program=${program%%:*}
-  if ! [[ "$spec" =~ ^[A-Za-z0-9][A-Za-z0-9-]*=(Grinlet|work):[A-Za-z_][A-Za-z0-9_=]*(,[A-Za-z_][A-Za-z0-9_=]*)*$ ]]; then
-    echo "bench: a variant is NAME=Grinlet:SWITCH[,SWITCH...] or NAME=work:SWITCH[,SWITCH...], not '$spec'" >&2
+  if ! [[ "$variant" =~ ^[A-Za-z0-9][A-Za-z0-9-]*=(Grinlet|work):[A-Za-z_][A-Za-z0-9_=]*(,[A-Za-z_][A-Za-z0-9_=]*)*$ ]]; then
+    echo "bench: a variant is NAME=Grinlet:SWITCH[,SWITCH...] or NAME=work:SWITCH[,SWITCH...], not '$variant'" >&2
     exit 1
   fi
   case ${name,,} in floor | work | grinlet | grinletmarks | workmarks)
@@ -250,7 +250,7 @@ EOF
 )
 if [ -n "${BENCH_STARTS_ONLY:-}" ]; then
   TABLE=$(cat <<EOF
-Grinlet benchmark, starts only, $(date -u +%Y-%m-%d), $(wine --version) on Xvfb, $(nproc) CPUs, load average $LOAD_BEFORE at the start, $(cut -d' ' -f1-3 /proc/loadavg) at the end
+Grinlet benchmark, starts only, $(date -u +%Y-%m-%d), commit $(git log -1 --format=%h)$(git diff --quiet HEAD -- || echo " with uncommitted changes"), $(wine --version) on Xvfb, $(nproc) CPUs, load average $LOAD_BEFORE at the start, $(cut -d' ' -f1-3 /proc/loadavg) at the end
 
 | Measure | Grinlet | Same-work floor | Plain floor | Target | Result |
 |---|---|---|---|---|---|
@@ -478,7 +478,7 @@ SOAK_ERRORS=$(echo "$SOAK" | awk '$1 == "error"' | paste -sd';')
 
 LOAD_AFTER=$(cut -d' ' -f1-3 /proc/loadavg)
 TABLE=$(cat <<EOF
-Grinlet benchmark, $(date -u +%Y-%m-%d), $(wine --version) on Xvfb, $(nproc) CPUs, load average $LOAD_BEFORE at the start, $LOAD_AFTER at the end
+Grinlet benchmark, $(date -u +%Y-%m-%d), commit $(git log -1 --format=%h)$(git diff --quiet HEAD -- || echo " with uncommitted changes"), $(wine --version) on Xvfb, $(nproc) CPUs, load average $LOAD_BEFORE at the start, $LOAD_AFTER at the end
 
 | Measure | Grinlet | Same-work floor | Plain floor | Target | Result |
 |---|---|---|---|---|---|

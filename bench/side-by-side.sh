@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Two runs of the benchmark side by side: each row of the first table that has a target, with what each run gave and
-# its verdict, and each run's first line (its date, Wine, CPUs and load).
+# its verdict, and each run's first line (its date, commit, Wine, CPUs and load).
 #   bench/side-by-side.sh RESULTS-1.md RESULTS-2.md
 # (bench/run.sh keeps each run's table in build/bench/results.md: copy it away before the next run.)
 set -euo pipefail

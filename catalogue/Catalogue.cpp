@@ -1,4 +1,4 @@
-// The 23 emoticons in palette order. Codes are separated by two blanks, except in "Smile D".
+// The emoticons in palette order. Codes are separated by two blanks, except in "Smile D".
 #include "Catalogue.h"
 
 namespace catalogue {

@@ -4,7 +4,8 @@
 # libraries linked in; the program is the tested 32-bit build, byte for byte, within its size budget,
 # and its version information names the licence; both programs carry the hardening of a careful Windows program
 # (tools/release/hardening.py); the linker's map of each build holds no library
-# whose notice the zip lacks (tools/release/linked-libraries.py); the read-me opens in Notepad as
+# whose notice the zip lacks (tools/release/linked-libraries.py); the pages' figures of both programs hold
+# (tests/page-figures.py); the read-me opens in Notepad as
 # Japanese text; the sums file beside it matches. Then builds the release a second time from a fresh
 # clone of HEAD at another path (only the 32-bit program) and compares both zips and both programs
 # byte for byte.
@@ -102,6 +103,13 @@ for build in win32:i686 win64:x86_64; do
     sed 's/^/  /' || fail "$tree/Grinlet.exe lacks a rule of the hardening (FAIL above)"
   ok "$tree/Grinlet.exe has every rule of the hardening"
 done
+
+# What the pages say about the built programs (their sizes, DLLs, stack-protector calls, linked libraries), held to
+# both builds (tests/page-figures.py).
+echo "the pages' figures of the built programs:"
+python3 tests/page-figures.py build/win32 build/win64 | sed 's/^/  /' ||
+  fail "a page's figure does not hold for the build (FAIL above: the page, the line, what the build gives)"
+ok "every figure the pages give of the built programs holds"
 
 # The constructor rule notices a constructor that loads a DLL: a program of the check's own, with a stack protector from
 # the compiler's library, whose constructor seeds its guard through ADVAPI32's CryptAcquireContextA.

@@ -11,6 +11,10 @@ BASE_PREFIX=${WINEPREFIX:?readme-pictures.sh: run it through ./grinlet.sh readme
 OUT="$ROOT/build/readme-pictures"
 rm -rf "$OUT" && mkdir -p "$OUT"
 
+# ImageMagick writes the time of writing into a PNG (a tIME chunk, date:create and date:modify texts): left out, the
+# same screen gives the same bytes, and a run that changes no pixel leaves no change to commit.
+NO_DATE="-define png:exclude-chunks=date,time"
+
 die() { echo "readme-pictures: $*" >&2; exit 1; }
 
 wait_window() {  # NAME-PATTERN
@@ -47,7 +51,7 @@ shoot() {  # DPI
   window=$(wait_window '^Grinlet$') || die "the palette did not show at $dpi DPI"
   xdotool mousemove 1500 1700
   sleep 2
-  import -window "$window" "$OUT/palette-$dpi.png"
+  import -window "$window" $NO_DATE "$OUT/palette-$dpi.png"
 
   # The tray menu, opened with a left click on the icon in wine's notification area, the palette minimised first
   # (its minimise box) as a user who works from the tray has it.
@@ -63,7 +67,7 @@ shoot() {  # DPI
   [ -n "$menu" ] || die "the tray menu did not open at $dpi DPI"
   xdotool mousemove 1500 1700
   sleep 1
-  import -window "$menu" "$OUT/tray-menu-$dpi.png"
+  import -window "$menu" $NO_DATE "$OUT/tray-menu-$dpi.png"
   # Nothing of this run is kept: the program and the prefix's server end with it.
   wineserver -k
   wait
@@ -74,6 +78,7 @@ cp "$OUT/palette-96.png" "$ROOT/docs/grinlet.png" && echo docs/grinlet.png
 cp "$OUT/tray-menu-96.png" "$ROOT/docs/tray-menu.png" && echo docs/tray-menu.png
 for kind in palette tray-menu; do
   convert -background white "$OUT/$kind-96.png" \( "$OUT/$kind-192.png" -gravity west -splice 16x0 \) \
-    \( "$OUT/$kind-288.png" -gravity west -splice 16x0 \) -gravity north +append +repage "$ROOT/docs/$kind-scaling.png"
+    \( "$OUT/$kind-288.png" -gravity west -splice 16x0 \) -gravity north +append +repage \
+    $NO_DATE "$ROOT/docs/$kind-scaling.png"
   echo "docs/$kind-scaling.png"
 done

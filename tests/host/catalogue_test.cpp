@@ -14,7 +14,8 @@ struct Expected {
     const char* copied;
 };
 
-// Written out independently of the table, so a slip in either shows.
+// Written out independently of the table, so a slip in either shows: a new emoticon is added here by hand, as it is
+// to catalogue/Catalogue.cpp, never copied from there.
 const Expected kExpected[] = {
     {"Smile", ":-)  :)", ":-) "},
     {"Smile D", ":-D :D :-d :d :-> :>", ":-D "},
@@ -41,11 +42,16 @@ const Expected kExpected[] = {
     {"Vampire", ":-[  :[", ":-[ "},
 };
 
-TEST(Catalogue, HoldsTheTwentyThreeEntriesInOrder) {
-    ASSERT_EQ(catalogue::Emoticons.size(), std::size(kExpected));
+// What a failure here asks for: this test's own list is changed by hand.
+constexpr const char* ByHand =
+    "tests/host/catalogue_test.cpp holds the catalogue on its own (kExpected): when the change to "
+    "catalogue/Catalogue.cpp is meant, write the same entry into kExpected by hand";
+
+TEST(Catalogue, HoldsTheEntriesOfThisTestsOwnListInOrder) {
+    ASSERT_EQ(catalogue::Emoticons.size(), std::size(kExpected)) << ByHand;
     for (std::size_t i = 0; i < catalogue::Count; ++i) {
         const auto& entry = catalogue::Emoticons[i];
-        SCOPED_TRACE(kExpected[i].caption);
+        SCOPED_TRACE(testing::Message() << kExpected[i].caption << ": " << ByHand);
         EXPECT_EQ(entry.caption, kExpected[i].caption);
         EXPECT_EQ(entry.codes, kExpected[i].codes);
         EXPECT_EQ(entry.imageIndex, static_cast<int>(i));

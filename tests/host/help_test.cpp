@@ -84,7 +84,8 @@ std::string TextOf(const hlp::Page& page) { return hlp::Utf8(page.text); }
 TEST(HelpFile, TheCommittedFilesAreWhatHelpgenWritesEveryTime) {
     Folder folder("grinlet-helpgen");
     const fs::path& out = folder.path();
-    ASSERT_EQ(Helpgen(Source / "help" / "Grinlet.help", out / "first.hlp", out / "first.html").exitCode, 0);
+    const HelpgenRun first = Helpgen(Source / "help" / "Grinlet.help", out / "first.hlp", out / "first.html");
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
     ASSERT_EQ(Helpgen(Source / "help" / "Grinlet.help", out / "second.hlp", out / "second.html").exitCode, 0);
     ASSERT_EQ(Helpgen(Source / "help" / "Grinlet.help", out / "alone.hlp").exitCode, 0);
     for (const char* kind : {"hlp", "html"}) {
@@ -92,7 +93,9 @@ TEST(HelpFile, TheCommittedFilesAreWhatHelpgenWritesEveryTime) {
         const hlp::Bytes committed = ReadBytes(Source / "help" / (std::string("Grinlet.") + kind));
         EXPECT_FALSE(committed.empty()) << "the file is not committed";
         EXPECT_TRUE(ReadBytes(out / (std::string("first.") + kind)) == committed)
-            << "the committed file differs from what helpgen writes";
+            << "help/Grinlet." << kind << " differs from what helpgen writes: run `build/host/tools/helpgen/helpgen "
+            << "help/Grinlet.help help/Grinlet.hlp help/Grinlet.html resources` in the source folder and commit what "
+            << "it writes (docs/help.md)";
         EXPECT_TRUE(ReadBytes(out / (std::string("first.") + kind)) == ReadBytes(out / (std::string("second.") + kind)));
     }
     EXPECT_TRUE(ReadBytes(out / "alone.hlp") == ReadBytes(out / "first.hlp")) << "the page changes the .hlp file";
@@ -146,7 +149,7 @@ TEST_F(CommittedHelp, EveryJumpOpensATopicAndEveryTopicHasAContextName) {
 TEST_F(CommittedHelp, EachTopicShowsItsTitleFirstAndExplainsItsSubject) {
     struct Expected {
         const char* title;
-        std::vector<const char*> phrases;
+        std::vector<std::string> phrases;
     };
     const Expected topics[] = {
         {"Grinlet Help", {"MSN Messenger", "クリップボード"}},
@@ -154,7 +157,7 @@ TEST_F(CommittedHelp, EachTopicShowsItsTitleFirstAndExplainsItsSubject) {
         {"通知領域のアイコン",
          {"*左クリック*", "*右クリック*", "*最小化*", "*ダブルクリック*", "[終了]", "*Windows キー+B*", "*Enter* キーか *Space* キー",
           "*Shift+F10* かアプリケーション キー"}},
-        {"絵文字とコードの一覧", {"23 個"}},
+        {"絵文字とコードの一覧", {std::to_string(catalogue::Count) + " 個"}},
         {"ウィンドウの位置と Grinlet.ini",
          {"Grinlet.exe と同じフォルダー", "// Grinlet Init File  (Grinlet.ini)", "Left=", "Top=", "Width=", "Height=",
           "読み取り専用", "前の内容のまま"}},
@@ -166,7 +169,7 @@ TEST_F(CommittedHelp, EachTopicShowsItsTitleFirstAndExplainsItsSubject) {
         SCOPED_TRACE(expected.title);
         const std::string text = TextOf(Titled(expected.title));
         EXPECT_EQ(text.substr(0, text.find('\n')), "*" + std::string(expected.title) + "*") << "a bold heading";
-        for (const char* phrase : expected.phrases) EXPECT_NE(text.find(phrase), std::string::npos) << phrase;
+        for (const std::string& phrase : expected.phrases) EXPECT_NE(text.find(phrase), std::string::npos) << phrase;
     }
 }
 

@@ -17,12 +17,26 @@
 #include <string>
 #include <vector>
 
+#include "Catalogue.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr int PictureCount = 23;
+// One picture for each catalogue entry, in every set.
+constexpr int PictureCount = static_cast<int>(catalogue::Count);
+// The pictures that were drawn before the sets were PNG strips: the hashes below hold these and only these, so a
+// new emoticon's picture, which comes after them, leaves them as they are. Never changed: it is history.
+constexpr int FormerPictures = 23;
+// What a failed hash means: the hashes are never written again.
+constexpr const char* KeptPixels =
+    "a picture that must keep its pixels changed (tools/picturegen's drawing of it): these hashes are never written "
+    "again, so undo the change to that drawing";
+// What to do when the committed pictures are not the generator's output.
+constexpr const char* WriteAgain =
+    "run `build/host/tools/picturegen/picturegen .` in the source folder and commit the files it writes "
+    "(docs/pictures.md)";
 
 const fs::path Source = GRINLET_SOURCE_DIR;
 const fs::path Resources = Source / "resources";
@@ -197,12 +211,12 @@ TEST_F(Generator, WritesExactlyTheCommittedFiles) {
     std::set<std::string> written, expected(files.begin(), files.end());
     for (const auto& entry : fs::recursive_directory_iterator(output))
         if (entry.is_regular_file()) written.insert(entry.path().lexically_relative(output).generic_string());
-    EXPECT_EQ(written, expected);
+    EXPECT_EQ(written, expected) << "picturegen writes other files than this test's list (generatedFiles)";
     for (const std::string& name : files) {
         SCOPED_TRACE(name);
         const Bytes committed = readFile(Source / name);
-        EXPECT_FALSE(committed.empty()) << "not committed";
-        EXPECT_TRUE(readFile(output / name) == committed) << "differs from what picturegen writes";
+        EXPECT_FALSE(committed.empty()) << "not committed: " << WriteAgain;
+        EXPECT_TRUE(readFile(output / name) == committed) << name << " differs from what picturegen writes: " << WriteAgain;
     }
 }
 
@@ -215,16 +229,36 @@ TEST_F(Generator, RunningAgainWritesTheSameBytes) {
     fs::remove_all(again);
 }
 
+// The stored bytes of a BMP's first `pictures` pictures of `size` pixels: of each row as the file stores it, the
+// bytes of those pictures' columns. The file's header is the format's (SmallSets tests and the program read it).
+Bytes storedPictureBytes(const std::string& file, int size, int pictures) {
+    const Bytes bytes = readFile(Resources / file);
+    const std::uint32_t offset = u32(bytes, 10);
+    const int width = static_cast<int>(u32(bytes, 18)), bitsPerPixel = static_cast<int>(u16(bytes, 28));
+    const std::size_t kept = static_cast<std::size_t>(pictures) * size * bitsPerPixel / 8;
+    Bytes out;
+    for (int row = 0; row < size; ++row) {
+        const std::size_t at = offset + static_cast<std::size_t>(row) * rowBytes(width, bitsPerPixel);
+        if (at + kept > bytes.size()) {
+            ADD_FAILURE() << file << " ends within its row " << row;
+            break;
+        }
+        out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                   bytes.begin() + static_cast<std::ptrdiff_t>(at + kept));
+    }
+    return out;
+}
+
 // Other tools read the 16 px pictures, and at 100 % the program must look as it always has (the
 // large set, as it was first drawn, keeps its pixels: LargeSet.KeepsThePicturesTheFormerBitmapHeld).
 TEST(UnchangedSets, KeepTheirBytes) {
     const struct {
         const char* file;
         std::uint64_t hash;
-    } files[] = {{"ImgList.bmp", 0xcc8105dfd4e6798cu}, {"ImgListMask.bmp", 0x34b7883917f3ac00u}};
+    } files[] = {{"ImgList.bmp", 0x2a9d8be918b5117bu}, {"ImgListMask.bmp", 0xa1225d40cd732199u}};
     for (const auto& f : files) {
-        const Bytes bytes = readFile(Resources / f.file);
-        EXPECT_EQ(fnv1a(bytes.data(), bytes.size()), f.hash) << f.file;
+        const Bytes bytes = storedPictureBytes(f.file, 16, FormerPictures);
+        EXPECT_EQ(fnv1a(bytes.data(), bytes.size()), f.hash) << f.file << ": " << KeptPixels;
     }
 }
 
@@ -290,22 +324,34 @@ Strip largeStrip() {
 // The small set at `size` pixels, from whichever file holds it.
 Strip smallStrip(int size) { return size == 16 ? bmpStrip("ImgList.bmp", "ImgListMask.bmp") : pngStrip(size); }
 
+// Whether a strip holds one picture for each catalogue entry, as the tests that look at each picture need.
+testing::AssertionResult fitsTheCatalogue(const Strip& strip) {
+    if (strip.width == PictureCount * strip.size) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the " << strip.size << " px strip holds " << strip.width / std::max(strip.size, 1)
+                                       << " pictures where the catalogue has " << PictureCount << ": " << WriteAgain;
+}
+
+// The hash of the first FormerPictures pictures of a strip: each pixel of theirs, rows from the top.
 std::uint64_t pixelHash(const Strip& strip) {
     Bytes flat;
-    for (const std::optional<Rgb>& p : strip.pixels)
-        flat.insert(flat.end(), {std::uint8_t(p ? 1 : 0), std::uint8_t(p ? p->r : 0), std::uint8_t(p ? p->g : 0),
+    const int width = std::min(strip.width, FormerPictures * strip.size);
+    for (int y = 0; y < strip.size; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::optional<Rgb> p = strip.at(x, y);
+            flat.insert(flat.end(), {std::uint8_t(p ? 1 : 0), std::uint8_t(p ? p->r : 0), std::uint8_t(p ? p->g : 0),
                                  std::uint8_t(p ? p->b : 0)});
+        }
     return fnv1a(flat.data(), flat.size());
 }
 
-// What the contract for the larger sizes says: one row of 23 pictures, 8-bit palette, palette
+// What the contract for the larger sizes says: one row of pictures, one for each catalogue entry, 8-bit palette, palette
 // entry 0 fully transparent and every other entry opaque, no ancillary chunk besides tRNS.
-TEST(PngStrips, AreOneRowOfTwentyThreePalettePicturesWithOnlyEntryZeroTransparent) {
+TEST(PngStrips, AreOneRowOfPalettePicturesWithOnlyEntryZeroTransparent) {
     for (int size : DrawnSizes) {
         if (size == 16) continue;
         SCOPED_TRACE(stripFile(size));
         const PngFile png = readPng(readFile(Resources / stripFile(size)));
-        EXPECT_EQ(png.width, png_uint_32(PictureCount * size));
+        EXPECT_EQ(png.width, png_uint_32(PictureCount * size)) << WriteAgain;
         EXPECT_EQ(png.height, png_uint_32(size));
         EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_PALETTE);
         EXPECT_EQ(png.bitDepth, 8);
@@ -334,17 +380,18 @@ TEST(PngStrips, KeepThePicturesTheFormerBitmapsHeld) {
         int size;
         std::uint64_t hash;
     } sets[] = {{20, 0xf74b6606d847b4b8u}, {24, 0x4d7e6df00b88cc66u}, {32, 0x562d7231179c1efbu}};
-    for (const auto& set : sets) EXPECT_EQ(pixelHash(pngStrip(set.size)), set.hash) << set.size << " px";
+    for (const auto& set : sets) EXPECT_EQ(pixelHash(pngStrip(set.size)), set.hash) << set.size << " px: " << KeptPixels;
 }
 
-TEST(PictureSets, HoldTwentyThreePicturesOfTheirSize) {
+// Widths that do not fit the catalogue: `picturegen .` was not run after the catalogue changed.
+TEST(PictureSets, HoldOnePictureOfTheirSizeForEachCatalogueEntry) {
     for (int size : DrawnSizes) {
         const Strip strip = smallStrip(size);
-        EXPECT_EQ(strip.width, PictureCount * size) << size;
+        EXPECT_EQ(strip.width, PictureCount * size) << size << " px: " << WriteAgain;
         EXPECT_EQ(strip.size, size);
     }
     const Strip large = largeStrip();
-    EXPECT_EQ(large.width, PictureCount * 32);
+    EXPECT_EQ(large.width, PictureCount * 32) << "the large set: " << WriteAgain;
     EXPECT_EQ(large.size, 32);
 }
 
@@ -353,6 +400,7 @@ TEST(PictureSets, NoTwoPicturesOfASetAreAlike) {
     for (int size : DrawnSizes) sets.push_back(smallStrip(size));
     sets.push_back(largeStrip());
     for (const Strip& set : sets) {
+        ASSERT_TRUE(fitsTheCatalogue(set));
         std::set<std::vector<std::optional<Rgb>>> seen;
         for (int i = 0; i < PictureCount; ++i)
             EXPECT_TRUE(seen.insert(set.picture(i)).second) << set.size << " px picture " << i << " repeats an earlier one";
@@ -362,7 +410,7 @@ TEST(PictureSets, NoTwoPicturesOfASetAreAlike) {
 TEST(SmallSets, SixteenPixelMaskIsOneBitBlackAndWhiteAndTransparentPixelsAreBlack) {
     const Bitmap colours = Bitmap::fromFile(Resources / "ImgList.bmp");
     const Bitmap mask = Bitmap::fromFile(Resources / "ImgListMask.bmp");
-    EXPECT_EQ(mask.width, PictureCount * 16);
+    EXPECT_EQ(mask.width, PictureCount * 16) << WriteAgain;
     EXPECT_EQ(mask.height, 16);
     EXPECT_EQ(mask.bitsPerPixel, 1);
     EXPECT_EQ(mask.paletteEntry(0), (Rgb{0, 0, 0}));
@@ -377,6 +425,7 @@ TEST(SmallSets, SixteenPixelMaskIsOneBitBlackAndWhiteAndTransparentPixelsAreBlac
 TEST(SmallSets, EveryPictureHasTransparentCornersADarkOutlineAndOpaqueColour) {
     for (int size : DrawnSizes) {
         const Strip strip = smallStrip(size);
+        ASSERT_TRUE(fitsTheCatalogue(strip));
         for (int i = 0; i < PictureCount; ++i) {
             SCOPED_TRACE(std::to_string(size) + " px picture " + std::to_string(i));
             for (Corner c : cornersOf(size)) EXPECT_FALSE(strip.at(i * size + c.x, c.y)) << c.x << "," << c.y;
@@ -425,7 +474,10 @@ int differingPixels(const Picture& a, const Picture& b) {
 // 36 px and at 72 px shrunk to 36 differ least: in 20 pixels).
 TEST(SmallSets, EachLargerSizeIsDrawnAtItsSize) {
     std::map<int, Strip> strips;
-    for (int size : DrawnSizes) strips.emplace(size, smallStrip(size));
+    for (int size : DrawnSizes) {
+        strips.emplace(size, smallStrip(size));
+        ASSERT_TRUE(fitsTheCatalogue(strips.at(size)));
+    }
     for (int size : DrawnSizes) {
         if (size == 16) continue;
         for (int i = 0; i < PictureCount; ++i) {
@@ -448,11 +500,11 @@ TEST(SmallSets, EachLargerSizeIsDrawnAtItsSize) {
     }
 }
 
-// What the program reads: one row of 23 pictures in 24-bit truecolour, no palette, no transparent colour, no
+// What the program reads: one row of pictures, one for each catalogue entry, in 24-bit truecolour, no palette, no transparent colour, no
 // ancillary chunk; truecolour because the pictures use more colours than a palette holds.
-TEST(LargeSet, IsOneRowOfTwentyThreeTruecolourPictures) {
+TEST(LargeSet, IsOneRowOfTruecolourPictures) {
     const PngFile png = readPng(readFile(Resources / "ImgListEmoji.png"));
-    EXPECT_EQ(png.width, png_uint_32(PictureCount * 32));
+    EXPECT_EQ(png.width, png_uint_32(PictureCount * 32)) << WriteAgain;
     EXPECT_EQ(png.height, png_uint_32(32));
     EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_RGB);
     EXPECT_EQ(png.bitDepth, 8);
@@ -467,11 +519,12 @@ TEST(LargeSet, IsOneRowOfTwentyThreeTruecolourPictures) {
 
 // It was a 24-bit BMP before it was a PNG strip: the pictures are the same (the hash is of that BMP's pixels).
 TEST(LargeSet, KeepsThePicturesTheFormerBitmapHeld) {
-    EXPECT_EQ(pixelHash(largeStrip()), 0x1e65656b075577bfu);
+    EXPECT_EQ(pixelHash(largeStrip()), 0x1e65656b075577bfu) << KeptPixels;
 }
 
 TEST(LargeSet, IsOpaqueOnWhite) {
     const Strip strip = largeStrip();
+    ASSERT_TRUE(fitsTheCatalogue(strip));
     EXPECT_FALSE(fs::exists(Resources / "ImgListEmojiMask.bmp"));
     for (int i = 0; i < PictureCount; ++i)
         for (Corner c : cornersOf(32)) EXPECT_EQ(strip.at(i * 32 + c.x, c.y), (Rgb{255, 255, 255})) << "picture " << i;
@@ -562,7 +615,8 @@ TEST(Icon, Its16ColourImagesAreBitmapsWithAMaskThatKeepTheirBytes) {
         }
         EXPECT_EQ(mask.value(size / 2, size / 2, size), 0) << "the face is opaque";
     }
-    EXPECT_EQ(hashes, (std::map<int, std::uint64_t>{{16, 0x4523290594473d0au}, {32, 0x3bc3e576b868b4a3u}}));
+    EXPECT_EQ(hashes, (std::map<int, std::uint64_t>{{16, 0x4523290594473d0au}, {32, 0x3bc3e576b868b4a3u}}))
+        << "the icon: " << KeptPixels;
 }
 
 // The 32-bit images are PNG files of 8-bit RGBA: a face that fills its square, opaque inside,

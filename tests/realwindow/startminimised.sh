@@ -4,6 +4,16 @@
 # double click on the icon shows the window where the placement file puts it.
 source "$(dirname "$0")/lib.sh"
 
+# How many emoticons the catalogue holds, and its last entry's caption and the text a copy of it gives (its codes up to
+# and including the first blank).
+COUNT=$(sed -n 's/^inline constexpr std::size_t Count = \([0-9][0-9]*\);$/\1/p' "$ROOT/catalogue/Catalogue.h")
+LAST=$(grep -E '^    \{"[^"]*", "[^"]*", [0-9]+\},$' "$ROOT/catalogue/Catalogue.cpp" | tail -n 1)
+LAST_CAPTION=$(echo "$LAST" | cut -d'"' -f2) LAST_CODES=$(echo "$LAST" | cut -d'"' -f4)
+LAST_COPIED=$LAST_CODES
+[[ $LAST_CODES == *" "* ]] && LAST_COPIED="${LAST_CODES%% *} "
+[ -n "$COUNT" ] && [ -n "$LAST_CAPTION" ] ||
+  fail "cannot read the count and the last entry from catalogue/Catalogue.h and Catalogue.cpp"
+
 printf '%s\r\n' '// Grinlet Init File  (Grinlet.ini)' '' Left=300 Top=200 Width=120 Height=300 >"$RW_DIR/Grinlet.ini"
 rw_build_helper trayicons
 
@@ -22,11 +32,11 @@ menu_heights() { HEIGHTS=$(rw_open_menu_heights); [ -n "$HEIGHTS" ]; }
 rw_within 10 menu_heights || true
 [ "$(echo "$HEIGHTS" | grep -c .)" = 1 ] || fail "a left click on the icon opened no single menu: heights '$HEIGHTS'"
 LINE=18 FIRST_EMOTICON=$((ICON_Y + 37))   # the title, the separator, then 18 pixels a line
-[ "$HEIGHTS" -ge $((23 * LINE)) ] || fail "the tray menu is $HEIGHTS pixels high: not all 23 emoticons"
-echo "ok: the tray menu is $HEIGHTS pixels high, room for its 23 emoticons"
+[ "$HEIGHTS" -ge $((COUNT * LINE)) ] || fail "the tray menu is $HEIGHTS pixels high: not all $COUNT emoticons"
+echo "ok: the tray menu is $HEIGHTS pixels high, room for its $COUNT emoticons"
 rw_screenshot started-minimised-tray-menu >/dev/null
-rw_click_at 60 $((FIRST_EMOTICON + 22 * LINE))   # the last emoticon, "Vampire"
-check_eq "choosing the last emoticon copies its code" ":-[ " "$(rw_until ":-[ " rw_clipboard)"
+rw_click_at 60 $((FIRST_EMOTICON + (COUNT - 1) * LINE))   # the last emoticon
+check_eq "choosing the last emoticon, $LAST_CAPTION, copies its code" "$LAST_COPIED" "$(rw_until "$LAST_COPIED" rw_clipboard)"
 check_eq "the window stays in the tray" no "$(rw_window_shown)"
 
 rw_click_at "$ICON_X" "$ICON_Y" 1 2

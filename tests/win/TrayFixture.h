@@ -4,6 +4,8 @@
 
 #include "GrinletFixture.h"
 
+#include "Catalogue.h"
+
 #include <shellapi.h>
 
 #include <functional>
@@ -233,10 +235,11 @@ protected:
         Pump();
     }
 
-    // "PopTray" or "Pop", told apart by their lines.
+    // "PopTray" or "Pop", told apart by their lines (the tray menu: its title, a separator and the emoticons).
     static std::wstring MenuName(const std::vector<MenuLine>& lines) {
         if (lines.size() == 6 && lines[2].text == L"バージョン情報(&A)...") return L"Pop";
-        if (!lines.empty() && lines[0].text == L"Grinlet" && (lines.size() == 2 || lines.size() == 25)) return L"PopTray";
+        if (!lines.empty() && lines[0].text == L"Grinlet" && (lines.size() == 2 || lines.size() == catalogue::Count + 2))
+            return L"PopTray";
         return L"?";
     }
 

@@ -2,6 +2,8 @@
 // names that DPI on its command line as --expected-dpi=N), and moved to a monitor of another DPI: every size it
 // uses follows that DPI, and so does the tray icon when the scaling changes while the program runs.
 #include "GrinletFixture.h"
+
+#include "Catalogue.h"
 #include "platform/Files.h"
 #include "resources/ResourceIds.h"
 
@@ -194,7 +196,7 @@ protected:
         ImageList_GetIconSize(ListView_GetImageList(Form().LView->Handle(), LVSIL_SMALL), &pictureWidth, &pictureHeight);
         EXPECT_EQ(pictureWidth, expected.picture);
         EXPECT_EQ(pictureHeight, expected.picture);
-        EXPECT_EQ(ImageList_GetImageCount(ListView_GetImageList(Form().LView->Handle(), LVSIL_SMALL)), 23);
+        EXPECT_EQ(ImageList_GetImageCount(ListView_GetImageList(Form().LView->Handle(), LVSIL_SMALL)), static_cast<int>(catalogue::Count));
         // Every row holds its picture and its caption whole: the letters' full height, the caption's full width.
         for (int item = 0; item < ListView_GetItemCount(Form().LView->Handle()); ++item) {
             SCOPED_TRACE(testing::Message() << "item " << item);
@@ -357,7 +359,7 @@ TEST_F(DpiTest, TheTrayMenuShowsItsPicturesAtItsMonitorsDpiWhateverThePalettesDp
         whileMenuOpen = nullptr;
         Pump();
 
-        EXPECT_GE(picturesMeasured.size(), 23u) << "not every emoticon's picture was measured";
+        EXPECT_GE(picturesMeasured.size(), catalogue::Count) << "not every emoticon's picture was measured";
         for (const SIZE& measured : picturesMeasured) {
             EXPECT_EQ(measured.cx, tray.picture);
             EXPECT_EQ(measured.cy, tray.picture);

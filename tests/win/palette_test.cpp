@@ -87,9 +87,11 @@ LRESULT CALLBACK RecordStylesGiven(int code, WPARAM wParam, LPARAM lParam) {
 
 constexpr LPARAM kContextMenuFromKeyboard = -1;  // the point (-1, -1): the menu key or Shift+F10
 
-TEST_F(PaletteTest, ListsTheTwentyThreeEmoticonsInOrder) {
-    ASSERT_EQ(ListView_GetItemCount(List()), 23);
-    for (int i = 0; i < 23; ++i) {
+constexpr int kEntries = static_cast<int>(catalogue::Count);
+
+TEST_F(PaletteTest, ListsTheCataloguesEmoticonsInOrder) {
+    ASSERT_EQ(ListView_GetItemCount(List()), kEntries);
+    for (int i = 0; i < kEntries; ++i) {
         const auto& entry = catalogue::Emoticons[i];
         EXPECT_EQ(ItemText(List(), i), Wide(entry.caption));
         EXPECT_EQ(ItemImage(List(), i), i);
@@ -130,7 +132,7 @@ int PaintedPixelsInIcon(HWND list, int item) {
 }
 
 TEST_F(PaletteTest, EveryItemShowsItsPicture) {
-    for (int i : {0, 8, 22}) EXPECT_GT(PaintedPixelsInIcon(List(), i), 40) << "item " << i;
+    for (int i : {0, 8, kEntries - 1}) EXPECT_GT(PaintedPixelsInIcon(List(), i), 40) << "item " << i;
 }
 
 TEST_F(PaletteTest, ClickingAWideCaptionKeepsThePicturesInView) {
@@ -146,13 +148,13 @@ TEST_F(PaletteTest, ClickingAWideCaptionKeepsThePicturesInView) {
     EXPECT_GT(PaintedPixelsInIcon(List(), 9), 40);
 }
 
-TEST_F(PaletteTest, PictureSetsHoldTwentyThreePicturesOfTheirSize) {
+TEST_F(PaletteTest, PictureSetsHoldOnePictureOfTheirSizeForEachEntry) {
     int width = 0, height = 0;
-    EXPECT_EQ(ImageList_GetImageCount(Form().ImgList->Handle()), 23);
+    EXPECT_EQ(ImageList_GetImageCount(Form().ImgList->Handle()), kEntries);
     ImageList_GetIconSize(Form().ImgList->Handle(), &width, &height);
     EXPECT_EQ(width, 16);
     EXPECT_EQ(height, 16);
-    EXPECT_EQ(ImageList_GetImageCount(Form().ImgListEmoji->Handle()), 23);
+    EXPECT_EQ(ImageList_GetImageCount(Form().ImgListEmoji->Handle()), kEntries);
     ImageList_GetIconSize(Form().ImgListEmoji->Handle(), &width, &height);
     EXPECT_EQ(width, 32);
     EXPECT_EQ(height, 32);
@@ -160,15 +162,16 @@ TEST_F(PaletteTest, PictureSetsHoldTwentyThreePicturesOfTheirSize) {
 
 // The large pictures as the list draws them: opaque (the same pixels on two backgrounds), with no mask, and exactly
 // the pictures the former 24-bit bitmap held (the hash is of that bitmap's pixels, taken as tests/host/pictures_test.cpp
-// takes it: for each pixel of the strip, rows from the top, 1 and its red, green and blue).
+// takes it: for each pixel of the strip, rows from the top, 1 and its red, green and blue). The hash holds the 23
+// pictures that bitmap held, never written again; a new emoticon's picture comes after them.
 TEST_F(PaletteTest, TheLargePicturesAreOpaqueAndThoseTheyAlwaysWere) {
     const HIMAGELIST large = Form().ImgListEmoji->Handle();
-    ASSERT_EQ(ImageList_GetImageCount(large), 23);
+    ASSERT_EQ(ImageList_GetImageCount(large), kEntries);
     IMAGEINFO info{};
     ASSERT_TRUE(ImageList_GetImageInfo(large, 0, &info));
     EXPECT_EQ(info.hbmMask, nullptr) << "opaque pictures need no mask";
 
-    constexpr int kSize = 32, kStripWidth = 23 * kSize;
+    constexpr int kFormerPictures = 23, kSize = 32, kStripWidth = kFormerPictures * kSize;
     BITMAPINFO format = TopDownRgb32(kSize, kSize);
     const HDC dc = CreateCompatibleDC(nullptr);
     std::uint32_t* bits = nullptr;
@@ -177,7 +180,7 @@ TEST_F(PaletteTest, TheLargePicturesAreOpaqueAndThoseTheyAlwaysWere) {
     const HGDIOBJ previous = SelectObject(dc, bitmap);
     std::vector<std::uint32_t> strip(static_cast<std::size_t>(kStripWidth) * kSize);
     int showingThrough = 0;
-    for (int picture = 0; picture < 23; ++picture) {
+    for (int picture = 0; picture < kEntries; ++picture) {
         std::vector<std::uint32_t> onWhite;
         for (const COLORREF background : {RGB(255, 255, 255), RGB(1, 2, 3)}) {
             const HBRUSH brush = CreateSolidBrush(background);
@@ -193,6 +196,7 @@ TEST_F(PaletteTest, TheLargePicturesAreOpaqueAndThoseTheyAlwaysWere) {
             }
             for (int i = 0; i < kSize * kSize; ++i) showingThrough += drawn[i] != onWhite[i];
         }
+        if (picture >= kFormerPictures) continue;
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x) strip[static_cast<std::size_t>(y) * kStripWidth + picture * kSize + x] = onWhite[y * kSize + x];
     }
@@ -205,7 +209,9 @@ TEST_F(PaletteTest, TheLargePicturesAreOpaqueAndThoseTheyAlwaysWere) {
     for (const std::uint32_t pixel : strip)
         for (const std::uint8_t byte : {std::uint32_t{1}, (pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF})
             hash = (hash ^ byte) * 0x100000001b3u;
-    EXPECT_EQ(hash, 0x1e65656b075577bfu) << "not the pictures the former bitmap held";
+    EXPECT_EQ(hash, 0x1e65656b075577bfu)
+        << "not the pictures the former bitmap held: this hash is never written again, so undo the change to the "
+           "drawing in tools/picturegen";
 }
 
 TEST_F(PaletteTest, AContextMenuFromTheKeyboardOpensAtTheSelectedEntry) {
@@ -218,7 +224,7 @@ TEST_F(PaletteTest, AContextMenuFromTheKeyboardOpensAtTheSelectedEntry) {
     };
     RECT client;
     GetClientRect(List(), &client);
-    for (const int entry : {0, 4, 22}) {
+    for (const int entry : {0, 4, kEntries - 1}) {
         SCOPED_TRACE(testing::Message() << "entry " << entry << " selected");
         ListView_EnsureVisible(List(), entry, FALSE);
         Select(entry);
@@ -235,11 +241,11 @@ TEST_F(PaletteTest, AContextMenuFromTheKeyboardOpensAtTheSelectedEntry) {
     }
 
     // An entry scrolled out of view: the menu still opens over the list, where the user sees it.
-    Select(22);
+    Select(kEntries - 1);
     ListView_EnsureVisible(List(), 0, FALSE);
     Pump();
     RECT hidden{};
-    ListView_GetItemRect(List(), 22, &hidden, LVIR_SELECTBOUNDS);
+    ListView_GetItemRect(List(), kEntries - 1, &hidden, LVIR_SELECTBOUNDS);
     ASSERT_GT(hidden.bottom, client.bottom) << "the last entry is in view: the window is too tall for this case";
     RECT list;
     GetWindowRect(List(), &list);

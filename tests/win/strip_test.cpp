@@ -3,6 +3,7 @@
 // showing whatever lies behind; and a strip that is not what the program ships is refused with the reason.
 #include "GrinletFixture.h"
 
+#include "Catalogue.h"
 #include "PalettePng.h"
 #include "platform/ImageList.h"
 #include "platform/StripBitmaps.h"
@@ -66,7 +67,7 @@ TEST_F(StripTest, EveryPngStripDrawsExactlyTheDecodedPixels) {
         const png::PaletteImage decoded = png::ReadPalettePng(ResourceBytes(GetModuleHandleW(nullptr), set.png, RT_RCDATA));
         const TImageList list(GetModuleHandleW(nullptr), true, [&](TDpi) { return TPictureStrip{set.size, nullptr, nullptr, set.png}; });
         ASSERT_EQ(list.Width(), set.size);
-        ASSERT_EQ(list.Count(), 23);
+        ASSERT_EQ(list.Count(), static_cast<int>(catalogue::Count));
         for (int picture = 0; picture < list.Count(); ++picture) {
             // On two backgrounds, so that a transparent pixel cannot pass for one of the picture's own colours.
             for (const COLORREF background : {RGB(255, 255, 255), RGB(1, 2, 3)}) {
@@ -102,7 +103,7 @@ TEST_F(StripTest, TheSamePicturesAtAnotherDpiAreMadeOnceAndLeaveTheListAsItIs) {
     const TImageList& at192 = list.AtDpi(TDpi(192));
     EXPECT_NE(&at192, &list);
     EXPECT_EQ(at192.Width(), 32);
-    EXPECT_EQ(at192.Count(), 23);
+    EXPECT_EQ(at192.Count(), static_cast<int>(catalogue::Count));
     EXPECT_EQ(&list.AtDpi(TDpi(192)), &at192) << "made again instead of kept";
     EXPECT_EQ(list.Width(), 16) << "the list itself changed size";
     EXPECT_EQ(list.Handle(), handle);
@@ -112,7 +113,7 @@ TEST_F(StripTest, TheSamePicturesAtAnotherDpiAreMadeOnceAndLeaveTheListAsItIs) {
 
     const TImageList& at144 = list.AtDpi(TDpi(144));
     EXPECT_EQ(at144.Width(), 24);
-    EXPECT_EQ(at144.Count(), 23);
+    EXPECT_EQ(at144.Count(), static_cast<int>(catalogue::Count));
 
     // Once the list itself shows that size, it is the one asked for.
     list.ChangeDpi(TDpi(144));

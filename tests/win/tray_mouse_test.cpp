@@ -101,14 +101,14 @@ TEST_F(TrayTest, TrayMenuHoldsTitleAndSeparatorThenTheEmoticonsWithTheirPictures
     Mouse({WM_LBUTTONDOWN, WM_LBUTTONUP});
     ASSERT_EQ(openedMenus_.size(), 1u);
     const std::vector<MenuLine>& lines = openedMenus_[0];
-    ASSERT_EQ(lines.size(), 25u);
+    ASSERT_EQ(lines.size(), catalogue::Count + 2);
     EXPECT_EQ(lines[0].text, L"Grinlet");
     EXPECT_TRUE(lines[0].grayed);
     EXPECT_EQ(lines[0].bitmap, nullptr);
     EXPECT_TRUE(lines[1].separator);
     EXPECT_TRUE(lines[1].grayed);
-    ASSERT_EQ(drawn.size(), 23u) << "every emoticon line, and only those, has a picture";
-    for (int i = 0; i < 23; ++i) {
+    ASSERT_EQ(drawn.size(), catalogue::Count) << "every emoticon line, and only those, has a picture";
+    for (int i = 0; i < static_cast<int>(catalogue::Count); ++i) {
         const MenuLine& line = lines[i + 2];
         SCOPED_TRACE(line.text);
         EXPECT_EQ(line.text, Wide(catalogue::Emoticons[i].caption));
@@ -143,7 +143,7 @@ TEST_F(TrayTest, ThumbUpFromTheTrayCopiesWhileTheWindowIsHidden) {
 TEST_F(TrayTest, TrayAndPaletteCopiesOfEachEmoticonAgree) {
     CreateForm();
     ShowForm();
-    for (int i = 0; i < 23; ++i) {
+    for (int i = 0; i < static_cast<int>(catalogue::Count); ++i) {
         const std::wstring caption = Wide(catalogue::Emoticons[i].caption);
         SCOPED_TRACE(caption);
         SetClipboardTextDirectly("before");
@@ -471,7 +471,7 @@ TEST_F(TrayTest, StartedMinimisedSitsInTheTrayWithEveryEmoticonAndShowsAtTheFirs
         menuChoices_.push_back(L"Vampire");  // the last emoticon
         Mouse({WM_LBUTTONDOWN, WM_LBUTTONUP});
         ASSERT_EQ(openedMenus_.size(), 1u);
-        EXPECT_EQ(openedMenus_[0].size(), 25u);
+        EXPECT_EQ(openedMenus_[0].size(), catalogue::Count + 2);
         EXPECT_EQ(ClipboardText(), ":-[ ");
         EXPECT_FALSE(IsWindowVisible(window));
 
@@ -484,7 +484,7 @@ TEST_F(TrayTest, StartedMinimisedSitsInTheTrayWithEveryEmoticonAndShowsAtTheFirs
         openedMenus_.clear();
         Mouse({WM_LBUTTONDOWN, WM_LBUTTONUP});
         ASSERT_EQ(openedMenus_.size(), 1u);
-        EXPECT_EQ(openedMenus_[0].size(), 25u) << "the first show added the emoticons again";
+        EXPECT_EQ(openedMenus_[0].size(), catalogue::Count + 2) << "the first show added the emoticons again";
 
         Minimise();
         EXPECT_FALSE(IsWindowVisible(window));

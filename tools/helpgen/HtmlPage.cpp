@@ -60,8 +60,9 @@ std::string Row(const Paragraph& row, const std::vector<Picture>& pictures) {
     std::string out = "<tr>";
     if (row.picture >= 0) {
         if (static_cast<std::size_t>(row.picture) >= pictures.size())
-            throw SourceError(row.line, "a row shows picture " + std::to_string(row.picture) + ", and the strip has " +
-                                            std::to_string(pictures.size()));
+            throw SourceError(row.line, "a row shows picture " + std::to_string(row.picture) + ", and the picture strips hold " +
+                                            std::to_string(pictures.size()) + ": write the pictures first "
+                                            "(build/host/tools/picturegen/picturegen ., docs/pictures.md)");
         const Picture& picture = pictures[row.picture];
         out += "<td><img src=\"" + DataUri(picture.at1x) + "\" srcset=\"" + DataUri(picture.at2x) + " 2x, " +
                DataUri(picture.at3x) + " 3x\" width=\"16\" height=\"16\" alt=\"\"></td>";

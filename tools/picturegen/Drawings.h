@@ -1,4 +1,5 @@
-// The 23 emoticon drawings, one function each, in catalogue order. Each adds its layers to a scene;
+// The emoticon drawings, one function for each catalogue entry, in catalogue order; each is also put in the table
+// of Pictures.cpp at its entry's position. Each adds its layers to a scene;
 // what the scene is painted for (16 px with hand-placed details, a resized crisp picture, the large
 // smooth set, or the icon) is in the scene's flags.
 #pragma once

@@ -1,7 +1,8 @@
 // The two picture sets: the small one (crisp and masked, at one size for each scaling step) and the
-// large one (32 px, smooth, opaque on white), each 23 pictures in catalogue order.
+// large one (32 px, smooth, opaque on white), each one picture for each catalogue entry, in catalogue order.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@ namespace picturegen {
 #error "GRINLET_SMALL_PICTURE_SIZES comes from resources/PictureSizes.cmake through tools/picturegen/CMakeLists.txt"
 #endif
 inline constexpr int SmallSizes[] = {GRINLET_SMALL_PICTURE_SIZES};
+
+// How many catalogue entries, from the first, have a drawing in the table of Pictures.cpp.
+std::size_t DrawnEntries();
 
 // A small picture at `size` pixels, crisp and masked: the 16 px one with its hand-placed details,
 // every larger one from the full shapes at that size.

@@ -54,6 +54,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::filesystem::path out = argv[1];
+    if (DrawnEntries() < catalogue::Count) {
+        const std::size_t entry = DrawnEntries();
+        std::fprintf(stderr,
+                     "picturegen: catalogue entry %zu, \"%.*s\" (catalogue/Catalogue.cpp), has no drawing: declare its "
+                     "function in tools/picturegen/Drawings.h, draw it in tools/picturegen/Faces.cpp or Objects.cpp, "
+                     "and put it at position %zu of the table in tools/picturegen/Pictures.cpp\n",
+                     entry + 1, static_cast<int>(catalogue::Emoticons[entry].caption.size()),
+                     catalogue::Emoticons[entry].caption.data(), entry + 1);
+        return 1;
+    }
     std::vector<SmallSet> small;
     for (int size : SmallSizes) {
         SmallSet set{size, {}};
