@@ -22,10 +22,18 @@ thread_local bool seen = false;
 
 }  // namespace
 
+#ifdef GRINLET_VARIANT_NO_MESSAGE_ORIGIN
+// A benchmark variant (docs/benchmarks.md): no hook, every message taken for this thread's own, to time what the hook
+// costs. Never shipped: it reads what any program sends.
+TMessageOrigin::TMessageOrigin() {}
+constexpr bool kWatched = false;
+#else
 TMessageOrigin::TMessageOrigin()
     : hook_(SetWindowsHookExW(WH_CALLWNDPROC, Watch, nullptr, GetCurrentThreadId())) {
     if (!hook_) throw EOutOfResources(L"Error creating window");
 }
+constexpr bool kWatched = true;
+#endif
 
 LRESULT CALLBACK TMessageOrigin::Watch(int code, WPARAM sentByThisThread, LPARAM message) {
     if (code == HC_ACTION) {
@@ -45,7 +53,7 @@ bool TMessageOrigin::CarriesPointer(UINT message) {
 }
 
 bool TMessageOrigin::Foreign(HWND window, UINT message, WPARAM wParam) {
-    if (!CarriesPointer(message)) return false;
+    if (!kWatched || !CarriesPointer(message)) return false;
     // The hook's record belongs to this very message when window, message and wParam match (the hook may be shown a
     // copy of the structure that lParam points to: Wine's is); it is taken, so that a message posted later with the
     // same values does not pass for it.
