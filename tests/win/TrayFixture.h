@@ -223,6 +223,23 @@ protected:
         };
     }
 
+    // Another program's window, which the test puts in front of the box before each step on the icon; destroyed by
+    // the caller.
+    static HWND OpenOtherWindow() {
+        return CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 100, 200, 200, nullptr,
+                               nullptr, nullptr, nullptr);
+    }
+    void PutInFront(HWND other) {
+        SetForegroundWindow(other);
+        Pump();
+        ASSERT_EQ(GetForegroundWindow(), other);
+    }
+    // A double click on the icon as the shell sends it, the newer version's NIN_SELECT after each release.
+    void ShellSendsDoubleClick(POINT at) {
+        ShellSends({{WM_LBUTTONDOWN, at}, {WM_LBUTTONUP, at}, {NIN_SELECT, at}, {WM_LBUTTONDBLCLK, at},
+                    {WM_LBUTTONUP, at}, {NIN_SELECT, at}});
+    }
+
     // The message box this thread shows, if any.
     static HWND ShownBox() {
         HWND found = nullptr;

@@ -94,14 +94,7 @@ TEST_F(TrayTest, WhileAnyBoxIsOpenTheIconBringsItForwardOpensNothingAndADoubleCl
         BoxesStayOpen([&](HWND box) {
             boxSeen = true;
             const std::vector<std::wstring> menusBefore = OpenedMenuNames();
-            // Another program's window, in front of the box.
-            const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 100, 200,
-                                               200, nullptr, nullptr, nullptr, nullptr);
-            const auto otherInFront = [&] {
-                SetForegroundWindow(other);
-                Pump();
-                ASSERT_EQ(GetForegroundWindow(), other);
-            };
+            const HWND other = OpenOtherWindow();
             const POINT at = Pointer();
             struct Step {
                 const char* what;
@@ -115,16 +108,15 @@ TEST_F(TrayTest, WhileAnyBoxIsOpenTheIconBringsItForwardOpensNothingAndADoubleCl
             };
             for (const Step& step : steps) {
                 SCOPED_TRACE(step.what);
-                otherInFront();
+                PutInFront(other);
                 ShellSends(step.sent);
                 EXPECT_EQ(GetForegroundWindow(), box) << "the box was not brought to the front";
                 EXPECT_EQ(OpenedMenuNames(), menusBefore) << "a menu opened over the box";
                 EXPECT_EQ(ShownBoxes(), 1) << "a second box";
                 EXPECT_EQ(IsWindowVisible(palette) != FALSE, !source.inTray);
             }
-            otherInFront();
-            ShellSends({{WM_LBUTTONDOWN, at}, {WM_LBUTTONUP, at}, {NIN_SELECT, at}, {WM_LBUTTONDBLCLK, at},
-                        {WM_LBUTTONUP, at}, {NIN_SELECT, at}});
+            PutInFront(other);
+            ShellSendsDoubleClick(at);
             EXPECT_TRUE(IsWindowVisible(palette)) << "the double click did not show the palette";
             EXPECT_FALSE(IsIconic(palette));
             EXPECT_EQ(GetForegroundWindow(), box) << "the palette shows behind the box";

@@ -324,14 +324,7 @@ TEST_F(TrayTest, WhileTheVersionBoxFromTheTrayIsOpenTheIconBringsItForwardAndADo
     bool boxSeen = false;
     BoxesStayOpen([&](HWND box) {
         boxSeen = true;
-        // Another program's window, in front of the box.
-        const HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 100, 200,
-                                           200, nullptr, nullptr, nullptr, nullptr);
-        const auto otherInFront = [&] {
-            SetForegroundWindow(other);
-            Pump();
-            ASSERT_EQ(GetForegroundWindow(), other);
-        };
+        const HWND other = OpenOtherWindow();
         const POINT at = Pointer();
         struct Step {
             const char* what;
@@ -344,15 +337,14 @@ TEST_F(TrayTest, WhileTheVersionBoxFromTheTrayIsOpenTheIconBringsItForwardAndADo
         };
         for (const Step& step : steps) {
             SCOPED_TRACE(step.what);
-            otherInFront();
+            PutInFront(other);
             ShellSends(step.sent);
             EXPECT_EQ(GetForegroundWindow(), box);
             EXPECT_EQ(OpenedMenuNames(), std::vector<std::wstring>{L"Pop"}) << "a menu opened over the box";
             EXPECT_FALSE(IsWindowVisible(palette));
         }
-        otherInFront();
-        ShellSends({{WM_LBUTTONDOWN, at}, {WM_LBUTTONUP, at}, {NIN_SELECT, at}, {WM_LBUTTONDBLCLK, at},
-                    {WM_LBUTTONUP, at}, {NIN_SELECT, at}});
+        PutInFront(other);
+        ShellSendsDoubleClick(at);
         EXPECT_TRUE(IsWindowVisible(palette)) << "the double click did not show the palette while the box was open";
         EXPECT_FALSE(IsIconic(palette));
         EXPECT_EQ(GetForegroundWindow(), box) << "the palette shows behind the box";
